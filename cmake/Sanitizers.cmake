@@ -1,0 +1,5 @@
+# The second test tree builds everything with ASan and UBSan.
+if(VANT_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
