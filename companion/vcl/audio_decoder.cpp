@@ -1,0 +1,105 @@
+#include "companion/vcl/audio_decoder.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cctype>
+#include <mpg123.h>
+#include <span>
+
+#include "companion/vcl/errors.h"
+
+namespace vcl {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+    throw EMCIDeviceError("Cannot play " + path + ": " + why);
+}
+
+PcmSamples Convert(const std::string& path, SDL_AudioFormat format, int channels, int rate,
+                   std::span<const uint8_t> data) {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(format, uint8_t(channels), rate, AUDIO_S16SYS, kMixChannels, kMixRate);
+    if (!stream) Fail(path, SDL_GetError());
+    PcmSamples out;
+    if (SDL_AudioStreamPut(stream, data.data(), int(data.size())) != 0 ||
+        SDL_AudioStreamFlush(stream) != 0) {
+        SDL_FreeAudioStream(stream);
+        Fail(path, SDL_GetError());
+    }
+    out.resize(size_t(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+    const int got = SDL_AudioStreamGet(stream, out.data(), int(out.size() * sizeof(int16_t)));
+    SDL_FreeAudioStream(stream);
+    out.resize(size_t(std::max(got, 0)) / sizeof(int16_t));
+    out.resize(out.size() - out.size() % kMixChannels);
+    return out;
+}
+
+PcmSamples DecodeMp3(const std::string& path) {
+    static const bool initialised = mpg123_init() == MPG123_OK;
+    if (!initialised) Fail(path, "no MP3 decoder");
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (!handle) Fail(path, mpg123_plain_strerror(error));
+    struct Closer {
+        mpg123_handle* h;
+        ~Closer() {
+            mpg123_close(h);
+            mpg123_delete(h);
+        }
+    } closer{handle};
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(handle);
+    for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+        mpg123_format(handle, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(handle, path.c_str()) != MPG123_OK) Fail(path, mpg123_strerror(handle));
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK)
+        Fail(path, "not an MP3 file");
+    std::vector<uint8_t> raw;
+    std::vector<uint8_t> chunk(1 << 16);
+    for (;;) {
+        size_t done = 0;
+        const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
+        raw.insert(raw.end(), chunk.begin(), chunk.begin() + long(done));
+        if (result == MPG123_DONE) break;
+        if (result == MPG123_NEW_FORMAT) Fail(path, "the format changes inside the file");
+        if (result != MPG123_OK) Fail(path, mpg123_strerror(handle));
+    }
+    if (raw.empty()) Fail(path, "no sound in the file");
+    return Convert(path, AUDIO_S16SYS, channels, int(rate), raw);
+}
+
+PcmSamples DecodeWav(const std::string& path) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) Fail(path, SDL_GetError());
+    PcmSamples out;
+    try {
+        out = Convert(path, spec.format, spec.channels, spec.freq, {buffer, length});
+    } catch (...) {
+        SDL_FreeWAV(buffer);
+        throw;
+    }
+    SDL_FreeWAV(buffer);
+    return out;
+}
+
+std::string LowerExtension(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+} // namespace
+
+PcmSamples DecodeAudioFile(const std::string& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == "mp3") return DecodeMp3(path);
+    if (ext == "wav") return DecodeWav(path);
+    Fail(path, "unknown kind of sound file");
+}
+
+} // namespace vcl

@@ -1,0 +1,22 @@
+#include "companion/vcl/timer.h"
+
+namespace vcl {
+
+TTimer::TTimer(QObject* owner) : QObject(owner) {
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, [this] { RunHandler(OnTimer); });
+}
+
+void TTimer::SetInterval(int milliseconds) {
+    timer_.setInterval(milliseconds);
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled) {
+        timer_.start();
+    } else {
+        timer_.stop();
+    }
+}
+
+} // namespace vcl
