@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <mpg123.h>
 #include <span>
 
@@ -17,20 +18,19 @@ namespace {
 
 PcmSamples Convert(const std::string& path, SDL_AudioFormat format, int channels, int rate,
                    std::span<const uint8_t> data) {
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(format, uint8_t(channels), rate, AUDIO_S16SYS, kMixChannels, kMixRate);
-    if (!stream) Fail(path, SDL_GetError());
-    PcmSamples out;
-    if (SDL_AudioStreamPut(stream, data.data(), int(data.size())) != 0 ||
-        SDL_AudioStreamFlush(stream) != 0) {
-        SDL_FreeAudioStream(stream);
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, format, uint8_t(channels), rate, AUDIO_S16SYS, kMixChannels,
+                          kMixRate) < 0)
         Fail(path, SDL_GetError());
-    }
-    out.resize(size_t(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
-    const int got = SDL_AudioStreamGet(stream, out.data(), int(out.size() * sizeof(int16_t)));
-    SDL_FreeAudioStream(stream);
-    out.resize(size_t(std::max(got, 0)) / sizeof(int16_t));
-    out.resize(out.size() - out.size() % kMixChannels);
+    std::vector<uint8_t> buffer(data.size() * size_t(cvt.len_mult) + 64);
+    std::copy(data.begin(), data.end(), buffer.begin());
+    cvt.buf = buffer.data();
+    cvt.len = int(data.size());
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) Fail(path, SDL_GetError());
+    const size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : data.size();
+    const size_t frames = bytes / (sizeof(int16_t) * kMixChannels);
+    PcmSamples out(frames * kMixChannels);
+    std::memcpy(out.data(), buffer.data(), out.size() * sizeof(int16_t));
     return out;
 }
 

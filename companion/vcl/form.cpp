@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <vector>
 
 #include "companion/vcl/handler.h"
 
@@ -11,6 +12,8 @@ namespace vcl {
 namespace {
 
 QPointer<TForm> g_active_form;
+// The forms in ShowModal, innermost last: only the innermost can become active.
+std::vector<QPointer<TForm>> g_modal_forms;
 
 } // namespace
 
@@ -51,7 +54,11 @@ void TForm::BecameActive() {
 }
 
 bool TForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) BecameActive();
+    // Activation events can arrive late: one for a hidden form, or for a form under another's
+    // modal loop, is stale.
+    if (event->type() == QEvent::WindowActivate && isVisible() &&
+        (g_modal_forms.empty() || g_modal_forms.back() == this))
+        BecameActive();
     return QDialog::event(event);
 }
 
@@ -82,11 +89,13 @@ void TForm::Show() {
 
 int TForm::ShowModal() {
     QPointer<TForm> previous = g_active_form;
+    g_modal_forms.push_back(this);
     setModal(true);
     show();
     activateWindow();
     BecameActive();
     const int result = exec();
+    g_modal_forms.pop_back();
     if (g_active_form == this) g_active_form = nullptr;
     if (previous && previous->isVisible()) {
         previous->activateWindow();
