@@ -17,6 +17,7 @@ struct InputEvent {
         Capture,         // write the displayed picture to `text` (PNG)
         Quit,            // the host asks the program to end
     };
+    explicit InputEvent(Kind k = Kind::Quit) : kind(k) {}
     Kind kind;
     uint8_t code = 0; // scan byte, button number
     bool down = false;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "game/pc/interrupts.h"
 
 namespace pc {
@@ -28,7 +30,7 @@ struct MemoryState {
     MemoryConfig config;
     uint8_t* bytes = nullptr;
     uint32_t size = 0;
-    Linear program_data_top = kProgramData;
+    Linear program_data_top = kProgramData + kProgramDataFixed;
     // DOS arena: blocks by selector (selectors are small numbers of our own).
     std::map<uint16_t, DosBlock> dos_blocks;
     uint16_t next_selector = 0x100;
@@ -54,11 +56,6 @@ MemoryState& state() {
     std::abort();
 }
 
-uint32_t paragraphs_free_from(uint32_t start, uint32_t end, const std::vector<DosBlock>& used) {
-    (void)used;
-    return end - start;
-}
-
 // The largest run of free paragraphs and where it starts.
 void largest_dos_gap(uint16_t* start, uint16_t* length) {
     auto& s = state();
@@ -80,7 +77,6 @@ void largest_dos_gap(uint16_t* start, uint16_t* length) {
         best_start = cursor;
         best_length = end - cursor;
     }
-    (void)paragraphs_free_from;
     *start = uint16_t(best_start);
     *length = uint16_t(std::min<uint32_t>(best_length, 0xFFFF));
 }
@@ -123,19 +119,25 @@ uint32_t largest_extended_gap() {
 
 void reset_memory(const MemoryConfig& config) {
     auto& s = state();
-    uint32_t size = kExtendedStart + config.extended;
-    if (s.bytes == nullptr || s.size != size) {
-        std::free(s.bytes);
-        s.bytes = static_cast<uint8_t*>(std::aligned_alloc(4096, size));
-        if (s.bytes == nullptr) {
-            std::fprintf(stderr, "pc: cannot reserve %u bytes for the address space\n", size);
+    uint32_t size = kExtendedStart + std::min(config.extended, kMaxExtended);
+    if (s.bytes == nullptr) {
+        // One reservation for the life of the process, so host pointers into the space
+        // (the game state's field references) never move.
+        void* p = mmap(nullptr, kExtendedStart + kMaxExtended, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) {
+            std::fprintf(stderr, "pc: cannot reserve the address space\n");
             std::abort();
         }
+        s.bytes = static_cast<uint8_t*>(p);
+    } else {
+        std::memset(s.bytes, 0, kExtendedStart);
+        madvise(s.bytes + kExtendedStart, kMaxExtended, MADV_DONTNEED);
     }
-    std::memset(s.bytes, 0, size);
     s.size = size;
     s.config = config;
-    s.program_data_top = kProgramData;
+    s.config.extended = size - kExtendedStart;
+    s.program_data_top = kProgramData + kProgramDataFixed;
     s.dos_blocks.clear();
     s.next_selector = 0x100;
     uint32_t free_paragraphs = config.free_conventional / 16;
@@ -168,7 +170,7 @@ uint8_t* host(Linear address, uint32_t size) {
     auto& s = state();
     if (s.bytes == nullptr) reset_memory();
     if (uint64_t(address) + size > s.size) bad_access(address, size);
-    return state().bytes + address;
+    return s.bytes + address;
 }
 
 Linear linear_of(const void* pointer) {

@@ -17,7 +17,9 @@ inline constexpr uint32_t kVideoWindowSize = 0x10000;
 inline constexpr Linear kVideoBiosRom = 0xC0000;    // the VESA BIOS's own tables
 inline constexpr Linear kProgramData = 0x100000;    // the program's fixed records
 inline constexpr uint32_t kProgramDataSize = 0x100000;
+inline constexpr uint32_t kProgramDataFixed = 0x20000; // the game-state block's place
 inline constexpr Linear kExtendedStart = 0x200000;  // what the DPMI host hands out
+inline constexpr uint32_t kMaxExtended = 192u << 20;
 
 struct MemoryConfig {
     // Largest free conventional-memory block at start, in bytes (rounded down to paragraphs).

@@ -1,0 +1,6 @@
+#include "game/deck/hands.h"
+
+// Empty until this part of the game is built.
+void update_hands() {}
+void update_spell_timers() {}
+void reset_hands() {}

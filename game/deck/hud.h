@@ -1,0 +1,10 @@
+// The status panel and the frame timing.
+#pragma once
+
+#include <cstdint>
+
+void update_frame_timing();
+void update_health_counter();
+void refresh_health_counter();
+void draw_low_res_hud();
+void reset_frame_timing();

@@ -1,0 +1,6 @@
+// Intruders aboard the player's ship.
+#pragma once
+
+#include <cstdint>
+
+void update_intruders();

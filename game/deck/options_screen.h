@@ -1,0 +1,6 @@
+// The options screen.
+#pragma once
+
+#include <cstdint>
+
+void run_options_screen();

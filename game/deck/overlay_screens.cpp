@@ -1,0 +1,4 @@
+#include "game/deck/overlay_screens.h"
+
+// Empty until this part of the game is built.
+void leave_overlay_screen() {}

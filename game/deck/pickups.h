@@ -1,0 +1,6 @@
+// Pick-ups near the player.
+#pragma once
+
+#include <cstdint>
+
+void collect_pickups();

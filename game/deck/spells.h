@@ -1,0 +1,8 @@
+// Psionic spells and the list of spells the player can pick.
+#pragma once
+
+#include <cstdint>
+
+void build_spell_list();
+void step_spell_list(int direction);
+void run_spell_slots();
