@@ -4,6 +4,7 @@
 namespace forge {
 
 void forge_directories(const Output& out);
+void forge_decks(const Output& out);
 void forge_sine_table(const Output& out);
 void forge_fonts(const Output& out);
 void forge_pictures(const Output& out);
@@ -11,6 +12,7 @@ void forge_pictures(const Output& out);
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
         {"directories", forge_directories},
+        {"decks", forge_decks},
         {"sine_table", forge_sine_table},
         {"fonts", forge_fonts},
         {"pictures", forge_pictures},

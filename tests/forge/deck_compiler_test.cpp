@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "game/deck/deck_tables.h"
+#include "game/deck/deck_validator.h"
+#include "tools/forge/deck_compiler.h"
+#include "tools/forge/deck_step.h"
+
+namespace {
+
+using forge::Bytes;
+
+// Reads a compiled map the way the game walks it, by file offsets.
+struct MapView {
+    const Bytes& b;
+    template <typename T> T at(uint32_t offset) const {
+        T v;
+        std::memcpy(&v, b.data() + offset, sizeof v);
+        return v;
+    }
+    DeckMapHeader header() const { return at<DeckMapHeader>(0); }
+    uint32_t entry(uint32_t table, uint32_t i) const { return at<uint32_t>(table + 4 * i); }
+    MapSector sector(uint32_t i) const { return at<MapSector>(entry(header().sector_table, i)); }
+    MapPoint point(uint32_t i) const { return at<MapPoint>(header().point_array + 8 * i); }
+    int segment_of(int x, int y) const {
+        const DeckMapHeader h = header();
+        for (uint32_t s = 0; s < h.segment_count; ++s) {
+            const uint32_t o = entry(h.segment_table, s);
+            const int n = at<uint8_t>(o) & 7;
+            bool inside = true;
+            for (int e = 0; e < n && inside; ++e) {
+                const MapPoint a = point(at<uint16_t>(o + 4 + 2 * e));
+                const MapPoint c = point(at<uint16_t>(o + 6 + 2 * e));
+                inside = int64_t(c.x - a.x) * (y - a.y) - int64_t(c.y - a.y) * (x - a.x) <= 0;
+            }
+            if (inside) return int(s);
+        }
+        return -1;
+    }
+    std::set<int> room_types() const {
+        std::set<int> types;
+        for (uint32_t s = 0; s < header().sector_count; ++s) types.insert(sector(s).room_type);
+        return types;
+    }
+};
+
+Bytes read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ForgedDecks : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                         ("deck_forge_" + std::to_string(::getpid())));
+        forge::forge_decks(forge::Output(*dir_));
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(*dir_);
+        delete dir_;
+    }
+    static Bytes deck(const std::string& dos_path) {
+        return read_file(forge::Output(*dir_).host_path(dos_path));
+    }
+    static std::filesystem::path* dir_;
+};
+std::filesystem::path* ForgedDecks::dir_ = nullptr;
+
+TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
+    std::set<std::string> paths{"MAP.ZUL"};
+    for (int t = 0; t < kShipDeckTypes; ++t) {
+        const int n = g_ship_deck_variants[t];
+        for (int v = 1; v <= std::max(n, 1); ++v)
+            paths.insert(std::string("SPAM\\") + g_ship_deck_dirs[t] +
+                         (n ? std::to_string(v) : "") + ".ZUL");
+    }
+    for (const BaseDeck& b : g_base_decks) paths.insert(std::string("SPAM\\") + b.map + ".ZUL");
+    for (const std::string& p : paths) {
+        const Bytes b = deck(p);
+        ASSERT_FALSE(b.empty()) << p;
+        EXPECT_EQ(validate_deck_map(b.data(), uint32_t(b.size())), "") << p;
+        const MapView m{b};
+        const MapStart start = m.at<MapStart>(m.header().start);
+        EXPECT_GE(m.segment_of(start.x, start.y), 0) << p;
+        EXPECT_TRUE(m.room_types().count(p == "MAP.ZUL" ? 8 : 10)) << p;
+    }
+}
+
+TEST_F(ForgedDecks, TheOwnShipHoldsSpawnPointsPodsConsolesAndNoMonsters) {
+    const Bytes b = deck("MAP.ZUL");
+    const MapView m{b};
+    const DeckMapHeader h = m.header();
+    EXPECT_GE(m.segment_of(0, 0), 0);
+    for (const IntruderSpawnPoint& s : g_intruder_spawn_points)
+        EXPECT_GE(m.segment_of(s.x, s.y), 0) << s.x << "," << s.y;
+    const std::set<int> types = m.room_types();
+    for (int group = 0; group < 18; ++group)
+        for (int part = 0; part < 3; ++part) EXPECT_TRUE(types.count(16 + 4 * group + part));
+    for (uint32_t s = 0; s < h.sector_count; ++s) {
+        const MapSector sec = m.sector(s);
+        if (sec.room_type >= 16 && ((sec.room_type - 16) & 3) < 2) {
+            ASSERT_LT(sec.linked_sector, h.sector_count);
+            EXPECT_EQ(m.sector(sec.linked_sector).room_type,
+                      sec.room_type - (sec.room_type & 3) + 2);
+        }
+    }
+    EXPECT_TRUE(types.count(1) && types.count(2) && types.count(3));
+    std::set<int> screens;
+    for (uint32_t c = 0; c < h.command_count; ++c) {
+        const uint32_t o = m.entry(h.command_table, c);
+        if (m.at<uint16_t>(o) == 29) screens.insert(m.at<uint16_t>(o + 2));
+    }
+    EXPECT_EQ(screens, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_GT(h.monster_count, 16u);
+    for (uint32_t r = 0; r < h.monster_count; ++r)
+        EXPECT_EQ(m.at<int32_t>(m.entry(h.monster_table, r)), kEmptyRecord);
+}
+
+TEST_F(ForgedDecks, ShipDecksCarryPodsMonstersAndTheDarkPadsLeadOn) {
+    for (const char* p :
+         {"SPAM\\IMP\\SCOUT1.ZUL", "SPAM\\VARG\\TOWER.ZUL", "SPAM\\DARK\\DARK_2.ZUL"}) {
+        const Bytes b = deck(p);
+        const MapView m{b};
+        const std::set<int> types = m.room_types();
+        for (int group = 0; group < 18; ++group) EXPECT_TRUE(types.count(16 + 4 * group)) << p;
+        int monsters = 0;
+        for (uint32_t r = 0; r < m.header().monster_count; ++r) {
+            const MonsterRecord rec = m.at<MonsterRecord>(m.entry(m.header().monster_table, r));
+            monsters += rec.x != kEmptyRecord && rec.kind < 0x80;
+        }
+        EXPECT_GT(monsters, 0) << p;
+    }
+    for (const char* p :
+         {"SPAM\\DARK\\DARK_1.ZUL", "SPAM\\DARK\\DARK_2.ZUL", "SPAM\\DARK\\DARK_3.ZUL"})
+        EXPECT_TRUE(MapView{deck(p)}.room_types().count(9)) << p;
+}
+
+TEST(DeckCompiler, SplitsAConcaveRoomAndJoinsNeighboursAcrossTJunctions) {
+    forge::DeckSource d;
+    d.path = "T.ZUL";
+    d.start_x = 50;
+    d.start_y = 50;
+    // An L-shaped hall and a small room touching half of its east side.
+    forge::DeckRoom hall;
+    hall.name = "hall";
+    hall.polygon = {{0, 0}, {400, 0}, {400, 100}, {100, 100}, {100, 400}, {0, 400}};
+    forge::DeckRoom side;
+    side.name = "side";
+    side.polygon = {{400, 0}, {500, 0}, {500, 50}, {400, 50}};
+    d.rooms = {hall, side};
+    const Bytes b = forge::compile_deck(d);
+    ASSERT_EQ(validate_deck_map(b.data(), uint32_t(b.size())), "");
+    const MapView m{b};
+    EXPECT_GE(m.header().segment_count, 3u);
+    const int in_hall = m.segment_of(390, 25), in_side = m.segment_of(450, 25);
+    ASSERT_GE(in_hall, 0);
+    ASSERT_GE(in_side, 0);
+    EXPECT_LT(m.segment_of(200, 200), 0); // the notch of the L
+    // The side room's west edge names the hall segment as its neighbour.
+    const uint32_t o = m.entry(m.header().segment_table, uint32_t(in_side));
+    const int n = m.at<uint8_t>(o) & 7;
+    bool names_hall = false;
+    for (int e = 0; e < n; ++e) names_hall |= m.at<int16_t>(o + 6 + 2 * n + 4 * e) == in_hall;
+    EXPECT_TRUE(names_hall);
+}
+
+TEST(DeckCompiler, RefusesDecksThatBreakTheFormat) {
+    forge::DeckRoom room;
+    room.name = "r";
+    room.polygon = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    struct Case {
+        const char* what;
+        void (*spoil)(forge::DeckSource&);
+    };
+    const Case cases[] = {
+        {"x = 16383", [](forge::DeckSource& d) { d.rooms[0].polygon[1].first = 16383; }},
+        {"y beyond the range", [](forge::DeckSource& d) { d.rooms[0].polygon[2].second = 16384; }},
+        {"start outside", [](forge::DeckSource& d) { d.start_x = 500; }},
+        {"overlapping rooms",
+         [](forge::DeckSource& d) { d.rooms.push_back(d.rooms[0]), d.rooms[1].name = "s"; }},
+        {"opcode 31",
+         [](forge::DeckSource& d) {
+             d.scripts.push_back({"s", {{31, {}}}});
+         }},
+        {"screen 6",
+         [](forge::DeckSource& d) {
+             d.scripts.push_back({"s", {{29, {"6"}}}});
+         }},
+        {"too many records", [](forge::DeckSource& d) { d.spare_records = 257; }},
+    };
+    for (const Case& c : cases) {
+        forge::DeckSource d;
+        d.path = "T.ZUL";
+        d.start_x = d.start_y = 50;
+        d.rooms = {room};
+        c.spoil(d);
+        EXPECT_THROW(forge::compile_deck(d), std::runtime_error) << c.what;
+    }
+}
+
+TEST(DeckCompiler, ParsesTheTextForm) {
+    const forge::DeckSource d =
+        forge::parse_deck_source("deck SPAM\\X.ZUL\nstart 10 10 2\nroom a floor 0 ceiling -200 "
+                                 "type 8 poly 0 0 64 0 64 64 0 64\n"
+                                 "script go\ndo 29 3\ntrigger a a go once\nthing 0x80 20 20\n",
+                                 "x.deck");
+    EXPECT_EQ(d.path, "SPAM\\X.ZUL");
+    ASSERT_EQ(d.rooms.size(), 1u);
+    EXPECT_EQ(d.rooms[0].room_type, 8);
+    ASSERT_EQ(d.scripts.size(), 1u);
+    EXPECT_EQ(d.scripts[0].commands[0].opcode, 29);
+    EXPECT_TRUE(d.triggers[0].once);
+    EXPECT_EQ(d.things[0].kind, 0x80);
+    EXPECT_THROW(forge::parse_deck_source("deck A\nroom a poly 0 0 1\n", "bad.deck"),
+                 std::runtime_error);
+}
+
+} // namespace
