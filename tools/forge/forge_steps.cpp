@@ -4,6 +4,9 @@
 namespace forge {
 
 void forge_directories(const Output& out);
+void forge_companion_pictures(const Output& out);
+void forge_companion_texts(const Output& out);
+void forge_companion_sounds(const Output& out);
 void forge_decks(const Output& out);
 void forge_sine_table(const Output& out);
 void forge_fonts(const Output& out);
@@ -12,6 +15,9 @@ void forge_pictures(const Output& out);
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
         {"directories", forge_directories},
+        {"companion_pictures", forge_companion_pictures},
+        {"companion_texts", forge_companion_texts},
+        {"companion_sounds", forge_companion_sounds},
         {"decks", forge_decks},
         {"sine_table", forge_sine_table},
         {"fonts", forge_fonts},
