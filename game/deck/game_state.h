@@ -144,6 +144,11 @@ inline int32_t& g_current_segment = g_game_state.current_segment;
 inline uint32_t& g_current_segment_ptr = g_game_state.current_segment_ptr;
 inline int32_t& g_current_sector = g_game_state.current_sector;
 inline int32_t (&g_monsdata_owners)[25] = g_game_state.monsdata_owners;
+inline int32_t& g_free_link = g_game_state.free_link;
+inline int32_t& g_link_high_water = g_game_state.link_high_water;
+inline uint8_t (&g_door_keys)[8] = g_game_state.door_keys;
+inline uint8_t (&g_intruder_spawns)[32 * 16] = g_game_state.intruder_spawns;
+inline uint8_t (&g_theft_timers)[20] = g_game_state.theft_timers;
 
 // Sets the block to the program's start values (its data image).
 void reset_game_state();
