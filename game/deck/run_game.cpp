@@ -5,6 +5,7 @@
 
 #include "game/deck/cut_scenes.h"
 #include "game/deck/deck_loading.h"
+#include "game/deck/deck_map.h"
 #include "game/deck/game_state.h"
 #include "game/deck/hands.h"
 #include "game/deck/hud.h"
@@ -130,6 +131,7 @@ void new_game_block() {
     uint32_t size = 0;
     load_file_to_buffer_bounded("MAP.ZUL", pc::host(g_map_block, kMapBlockSize), kMapBlockSize,
                                 &size);
+    note_map_file("MAP.ZUL", size);
     release_space_assets();
     release_deck_assets();
     g_texture_file_name = shaal_texture_name();
@@ -281,7 +283,10 @@ void run_start_up(int argc, char** argv) {
     apply_game_palette();
     // 23 - 25.
     if (g_joystick_off == 0) calibrate_joystick();
-    find_player_segment();
+    SegmentHit hit = find_player_segment();
+    g_current_segment = hit.index;
+    g_current_segment_ptr = hit.address;
+    g_current_sector = hit.index < 0 ? -1 : segment_sector(map_segment(hit.index));
     int32_t placing = g_placing_player;
     g_placing_player = 1;
     update_player_height();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/deck/deck_loading.h"
+#include "game/deck/deck_map.h"
 #include "game/deck/game_state.h"
 #include "game/deck/run_game.h"
 #include "game/deck/view_layout.h"
@@ -115,6 +116,12 @@ void read_start_map() {
         pc::console_printf("\nMap file %s is larger than %u bytes.\n", g_map_path, kMapBlockSize);
         end_process(0);
     }
+    note_map_file(g_map_path, size);
+    std::string fault = check_map_block(size);
+    if (!fault.empty()) {
+        pc::console_printf("\nMap file %s is damaged: %s\n", g_map_path, fault.c_str());
+        end_process(1);
+    }
 }
 
 int game_main_body(int argc, char** argv) {
@@ -187,6 +194,7 @@ void reset_startup_state() {
     reset_palette_state();
     reset_view_layout();
     reset_run_game_state();
+    reset_deck_loading();
     reset_screenshots();
     reset_text();
 }

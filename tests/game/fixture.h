@@ -40,6 +40,22 @@ class GameTest : public ::testing::Test {
         pc::set_game_directory(dir_.string());
     }
 
+    // The forged decks, with stand-in texture sets where none are forged yet.
+    void link_forged_decks() {
+        std::filesystem::path game = VANT_GAMEDIR;
+        std::filesystem::create_directory_symlink(game / "SPAM", dir_ / "SPAM");
+        std::filesystem::create_directories(dir_ / "TEXAS");
+        for (const char* t : {"TEMPTEX", "IMPTEX", "VARGTEX", "PSCUTEX", "PIROTEX", "DARKTEX",
+                              "SHAALTEX", "BASETEX", "PBASETEX", "VBASETEX"}) {
+            std::filesystem::path forged = game / "TEXAS" / (std::string(t) + ".TEX");
+            if (std::filesystem::exists(forged)) {
+                std::filesystem::create_symlink(forged, dir_ / "TEXAS" / (std::string(t) + ".TEX"));
+            } else {
+                write_file(std::string("TEXAS/") + t + ".TEX", std::vector<uint8_t>(16384, 1));
+            }
+        }
+    }
+
     void TearDown() override {
         pc::reset_dos();
         std::filesystem::remove_all(dir_);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/deck/deck_loading.h"
 #include "game/deck/game_state.h"
+#include "game/deck/monster_cache.h"
 #include "game/deck/monsters.h"
 #include "game/deck/run_game.h"
 #include "game/platform/cd_audio.h"
@@ -19,6 +21,10 @@ class MainLoop : public GameTest {
         GameTest::SetUp();
         load_real_mode_module();
         g_back_buffer = allocate_dos_memory(kBackBufferBlockBytes);
+        link_forged_decks();
+        ASSERT_NE(heap_init(), 0u);
+        g_map_block = pc::runtime_alloc(kMapBlockSize);
+        create_monster_cache_file();
     }
     uint32_t ship_address(int index) {
         return pc::linear_of(g_game_state.ship_pool) + uint32_t(index) * sizeof(ShipRecord);
