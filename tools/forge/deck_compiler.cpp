@@ -200,7 +200,7 @@ Bytes Compiler::compile() {
                      .second)
                 fail("rooms overlap at corner " + std::to_string(c[e]));
     }
-    auto pair_of = [&](int a, int b) { return std::minmax(a, b); };
+    auto pair_of = [](int a, int b) { return std::pair<int, int>(std::min(a, b), std::max(a, b)); };
     std::map<std::pair<int, int>, std::pair<std::string, bool>> trigger_of;
     for (const DeckTrigger& t : deck.triggers)
         trigger_of[pair_of(room(t.room_a), room(t.room_b))] = {t.script, t.once};
