@@ -400,7 +400,7 @@ void draw_intruder_banner() {
         g_text_colour = uint8_t(0x30 + std::abs(c - 16));
     }
     if (g_font == 0) return;
-    int32_t font_height = *pc::at<uint16_t>(g_font);
+    int32_t font_height = pc::read_u16(g_font);
     TextMeasure m = measure_text(text);
     int32_t x = (g_view_layout.width - m.width) / 2;
     int32_t row = g_view_layout.view_height - font_height;

@@ -44,6 +44,20 @@ template <typename T> T* at(Linear address) {
     return reinterpret_cast<T*>(host(address, sizeof(T)));
 }
 
+// Values at any address (the PC has no alignment rules; the host does).
+inline uint16_t read_u16(Linear address) {
+    uint16_t v;
+    __builtin_memcpy(&v, host(address, 2), 2);
+    return v;
+}
+inline uint32_t read_u32(Linear address) {
+    uint32_t v;
+    __builtin_memcpy(&v, host(address, 4), 4);
+    return v;
+}
+inline void write_u16(Linear address, uint16_t v) { __builtin_memcpy(host(address, 2), &v, 2); }
+inline void write_u32(Linear address, uint32_t v) { __builtin_memcpy(host(address, 4), &v, 4); }
+
 // The program's fixed data (records that a save writes or that hold addresses): a bump
 // allocator in the program-data area, 16-byte aligned, zero-filled.
 Linear reserve_program_data(uint32_t size);

@@ -48,10 +48,10 @@ void no_bank_routine() {}
 void vesa_mode_routine() {
     InputTimerBlock& b = input_block();
     call_vesa(0x4F01, 0, 0x101, 0, g_vesa_info_buffer);
-    g_video_window = pc::Linear(*pc::at<uint16_t>(g_vesa_info_buffer + 0x08)) * 16;
+    g_video_window = pc::Linear(pc::read_u16(g_vesa_info_buffer + 0x08)) * 16;
     call_vesa(0x4F02, 0x101, 0, 0, 0);
-    uint16_t granularity = *pc::at<uint16_t>(g_vesa_info_buffer + 0x04);
-    uint16_t size = *pc::at<uint16_t>(g_vesa_info_buffer + 0x06);
+    uint16_t granularity = pc::read_u16(g_vesa_info_buffer + 0x04);
+    uint16_t size = pc::read_u16(g_vesa_info_buffer + 0x06);
     uint32_t ratio = granularity ? size / granularity : 1;
     uint8_t shift = 0;
     while (ratio > 1 && !(ratio & 1)) {
@@ -112,12 +112,12 @@ uint16_t detect_vesa() {
     g_card_type = kCardNone;
     g_vesa_info_buffer = g_module_address + kModuleVesaInfo;
     if (call_vesa(0x4F00, 0, 0, 0, g_vesa_info_buffer) == 0x004F) {
-        uint16_t offset = *pc::at<uint16_t>(g_vesa_info_buffer + 0x0E);
-        uint16_t segment = *pc::at<uint16_t>(g_vesa_info_buffer + 0x10);
+        uint16_t offset = pc::read_u16(g_vesa_info_buffer + 0x0E);
+        uint16_t segment = pc::read_u16(g_vesa_info_buffer + 0x10);
         pc::Linear list = pc::Linear(segment) * 16 + offset;
         // The list ends at FFFFh; a list without an end stops at the top of memory.
         for (int i = 0; i < 4096 && pc::is_inside(list + 2 * i, 2); ++i) {
-            uint16_t mode = *pc::at<uint16_t>(list + 2 * i);
+            uint16_t mode = pc::read_u16(list + 2 * i);
             if (mode == 0xFFFF) break;
             if (mode == 0x101) {
                 g_card_type = kCardVesa;
@@ -236,7 +236,7 @@ void present_frame() {
 }
 
 void wait_vertical_retrace() {
-    uint16_t port = uint16_t(*pc::at<uint16_t>(pc::kBiosDataArea + 0x63) + 6);
+    uint16_t port = uint16_t(pc::read_u16(pc::kBiosDataArea + 0x63) + 6);
     while (pc::port_in(port) & 8) {
     }
     while (!(pc::port_in(port) & 8)) {

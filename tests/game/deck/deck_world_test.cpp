@@ -250,9 +250,9 @@ TEST_F(DeckWorld, LinksChainRecordsAndTheRouteMapLeadsDownTheCorridor) {
     load(deck.build());
     reset_monster_links();
     link_monsters_to_segments();
-    EXPECT_EQ(monster_record(0)->segment, 0);
-    EXPECT_EQ(monster_record(1)->segment, 1);
-    EXPECT_EQ(map_segment(0)->chain_head, 1);
+    EXPECT_EQ(+monster_record(0)->segment, 0);
+    EXPECT_EQ(+monster_record(1)->segment, 1);
+    EXPECT_EQ(+map_segment(0)->chain_head, 1);
     EXPECT_EQ(monster_link(map_segment(1)->chain_head - 1)->record, 1);
     g_player_x = 750, g_player_y = 50, g_player_height = -60, g_current_segment = 7;
     build_route_map();
@@ -345,7 +345,7 @@ TEST_F(ForgedDeckLoading, CacheSlotsKeepABaseAndAShipAndGoingHomeFromDarkDecksKe
     load_base_deck(0); // home: writes the base's slot
     EXPECT_EQ(g_monsdata_owners[17], 19);
     load_base_deck(19);
-    EXPECT_EQ(monster_record(0)->hit_points, 1234);
+    EXPECT_EQ(+monster_record(0)->hit_points, 1234);
     // A ship record of the pool owns a ship slot.
     const uint32_t ship = kGameStateAddress + uint32_t(offsetof(GameState, ship_pool)) + 3 * 196;
     g_boarding_target = ship;
@@ -355,7 +355,7 @@ TEST_F(ForgedDeckLoading, CacheSlotsKeepABaseAndAShipAndGoingHomeFromDarkDecksKe
     EXPECT_EQ(g_monsdata_owners[24], 3);
     g_boarding_target = ship;
     load_ship_deck(0);
-    EXPECT_EQ(monster_record(0)->hit_points, 77);
+    EXPECT_EQ(+monster_record(0)->hit_points, 77);
     for (uint32_t dark : {13u, 14u}) {
         g_boarding_target = dark;
         load_ship_deck(int(dark));

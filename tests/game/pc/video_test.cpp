@@ -12,15 +12,15 @@ class Video : public GameTest {};
 TEST_F(Video, ModeListAndModeInfo) {
     pc::Linear buffer = 0x20000;
     ASSERT_EQ(pc::vesa_get_controller_info(buffer), 0x004F);
-    uint16_t offset = *pc::at<uint16_t>(buffer + 0x0E), segment = *pc::at<uint16_t>(buffer + 0x10);
+    uint16_t offset = pc::read_u16(buffer + 0x0E), segment = pc::read_u16(buffer + 0x10);
     pc::Linear list = pc::Linear(segment) * 16 + offset;
     bool found = false;
-    for (int i = 0; *pc::at<uint16_t>(list + 2 * i) != 0xFFFF; ++i)
-        found |= *pc::at<uint16_t>(list + 2 * i) == 0x101;
+    for (int i = 0; pc::read_u16(list + 2 * i) != 0xFFFF; ++i)
+        found |= pc::read_u16(list + 2 * i) == 0x101;
     EXPECT_TRUE(found);
     ASSERT_EQ(pc::vesa_get_mode_info(0x101, buffer), 0x004F);
-    EXPECT_EQ(*pc::at<uint16_t>(buffer + 0x08), 0xA000);
-    EXPECT_EQ(*pc::at<uint16_t>(buffer + 0x12), 640);
+    EXPECT_EQ(pc::read_u16(buffer + 0x08), 0xA000);
+    EXPECT_EQ(pc::read_u16(buffer + 0x12), 640);
 }
 
 TEST_F(Video, BankedWindowReachesAllOfVideoMemory) {

@@ -32,7 +32,7 @@ TEST_F(InputBlock, ModuleLoadsWithBusySetAndTheTransferAreaBehindIt) {
     EXPECT_EQ(b.draw_page, 0);
     EXPECT_EQ(b.current_bank, 5);
     EXPECT_EQ(g_transfer_address, g_module_address + kModuleParagraphs * 16);
-    EXPECT_EQ(*pc::at<uint16_t>(g_module_address + kModuleCdFarPointer + 2), g_module_segment);
+    EXPECT_EQ(pc::read_u16(g_module_address + kModuleCdFarPointer + 2), g_module_segment);
     uint16_t seg = 0, off = 0;
     pc::dpmi_get_real_mode_vector(9, &seg, &off);
     EXPECT_EQ(seg, g_module_segment);
