@@ -235,24 +235,20 @@ void dac_read_index(uint8_t index) {
     s.dac_reading = true;
 }
 
-void dac_write_data(uint8_t value) {
+// The DAC's data port steps through red, green and blue, then on to the next colour.
+static uint8_t& next_dac_component() {
     auto& s = vs();
-    s.dac[s.dac_index * 3 + s.dac_component] = value & 0x3F;
+    uint8_t& component = s.dac[s.dac_index * 3 + s.dac_component];
     if (++s.dac_component == 3) {
         s.dac_component = 0;
         ++s.dac_index;
     }
+    return component;
 }
 
-uint8_t dac_read_data() {
-    auto& s = vs();
-    uint8_t v = s.dac[s.dac_index * 3 + s.dac_component];
-    if (++s.dac_component == 3) {
-        s.dac_component = 0;
-        ++s.dac_index;
-    }
-    return v;
-}
+void dac_write_data(uint8_t value) { next_dac_component() = value & 0x3F; }
+
+uint8_t dac_read_data() { return next_dac_component(); }
 
 const uint8_t* dac_palette() { return vs().dac; }
 

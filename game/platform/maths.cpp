@@ -126,33 +126,45 @@ uint32_t compute_vector_angle(int32_t dx, int32_t dy) {
     return result & 0x3FFF;
 }
 
+namespace {
+
+// A vector folded into the first quadrant: `base` counts the half and quarter turns taken off
+// (in the quantiser's own units), c runs along the new x and d along the new y.
+struct Folded {
+    int base;
+    int64_t c, d;
+};
+
+Folded fold_vector(int32_t dx, int32_t dy, int half_turn, int quarter_turn) {
+    Folded f{0, dx, dy};
+    if (f.c < 0) {
+        f.base = half_turn;
+        f.c = -f.c;
+        f.d = -f.d;
+    }
+    if (f.d < 0) {
+        f.base += quarter_turn;
+        int64_t c = -f.d;
+        f.d = f.c;
+        f.c = c;
+    }
+    return f;
+}
+
+} // namespace
+
 int get_direction_16(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) return -1;
     if (dx == 0) return dy > 0 ? 0 : 8;
     if (dy == 0) return dx > 0 ? 4 : 12;
-    int base = 0;
-    int64_t x = dx, y = dy;
-    if (x < 0) {
-        base = 8;
-        x = -x;
-        y = -y;
-    }
-    int64_t c, d;
-    if (y < 0) {
-        base += 4;
-        c = -y;
-        d = x;
-    } else {
-        c = x;
-        d = y;
-    }
+    Folded f = fold_vector(dx, dy, 8, 4);
     int result;
-    if (c == d) {
-        result = base + 2;
-    } else if (c > d) {
-        result = c > 4 * d ? base + 4 : c >= (3 * d) / 2 ? base + 3 : base + 2;
+    if (f.c == f.d) {
+        result = f.base + 2;
+    } else if (f.c > f.d) {
+        result = f.c > 4 * f.d ? f.base + 4 : f.c >= (3 * f.d) / 2 ? f.base + 3 : f.base + 2;
     } else {
-        result = d > 4 * c ? base : d > (3 * c) / 2 ? base + 1 : base + 2;
+        result = f.d > 4 * f.c ? f.base : f.d > (3 * f.c) / 2 ? f.base + 1 : f.base + 2;
     }
     return result & 15; // 16 is north again
 }
@@ -161,29 +173,14 @@ int get_direction_8(int32_t dx, int32_t dy) {
     if (dx == 0 && dy == 0) return -1;
     if (dx == 0) return dy > 0 ? 0 : 4;
     if (dy == 0) return dx > 0 ? 2 : 6;
-    int base = 0;
-    int64_t x = dx, y = dy;
-    if (x < 0) {
-        base = 4;
-        x = -x;
-        y = -y;
-    }
-    int64_t c, d;
-    if (y < 0) {
-        base += 2;
-        c = -y;
-        d = x;
-    } else {
-        c = x;
-        d = y;
-    }
+    Folded f = fold_vector(dx, dy, 4, 2);
     int result;
-    if (c == d) {
-        result = base + 1;
-    } else if (c > d) {
-        result = c > 2 * d ? base + 2 : base + 1;
+    if (f.c == f.d) {
+        result = f.base + 1;
+    } else if (f.c > f.d) {
+        result = f.c > 2 * f.d ? f.base + 2 : f.base + 1;
     } else {
-        result = d >= 2 * c ? base : base + 1;
+        result = f.d >= 2 * f.c ? f.base : f.base + 1;
     }
     return result % 8;
 }
