@@ -20,6 +20,8 @@ SdlAudioMixer::SdlAudioMixer() {
     wanted.callback = &SdlAudioMixer::Callback;
     wanted.userdata = this;
     auto open = [&] { return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0); };
+    // SDL would turn SIGINT and SIGTERM into quit events that nobody here reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device_ = open();
     if (device_ == 0) {
         // No sound device: the silent driver keeps time, so positions and ends still work.
