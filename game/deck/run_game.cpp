@@ -6,6 +6,7 @@
 #include "game/deck/cut_scenes.h"
 #include "game/deck/deck_loading.h"
 #include "game/deck/deck_map.h"
+#include "game/deck/deck_pending.h"
 #include "game/deck/game_state.h"
 #include "game/deck/hands.h"
 #include "game/deck/hud.h"
@@ -61,18 +62,6 @@ enum class ExitEntry { WaitKey, ExitGame, Early };
 struct ExitStage {
     ExitEntry entry;
 };
-
-pc::Linear g_shaal_texture_name = 0;
-
-// The texture set of the player's own ship, as a name in the program data.
-pc::Linear shaal_texture_name() {
-    static const char kName[] = "TEXAS\\SHAALTEX.TEX";
-    if (g_shaal_texture_name == 0) {
-        g_shaal_texture_name = pc::reserve_program_data(sizeof kName);
-        std::memcpy(pc::host(g_shaal_texture_name, sizeof kName), kName, sizeof kName);
-    }
-    return g_shaal_texture_name;
-}
 
 [[noreturn]] void leave(ExitEntry entry) { throw ExitStage{entry}; }
 
@@ -133,8 +122,12 @@ void new_game_block() {
                                 &size);
     note_map_file("MAP.ZUL", size);
     release_space_assets();
+    if (uint32_t* slot = texture_pack_slot(); slot != nullptr && *slot != 0) {
+        heap_free(*slot);
+        *slot = 0;
+    }
     release_deck_assets();
-    g_texture_file_name = shaal_texture_name();
+    g_texture_file_name = texture_name_address("TEXAS\\SHAALTEX.TEX");
     select_texture_set(g_texture_file_name);
     set_up_loaded_deck();
     link_monsters_to_segments();
@@ -322,7 +315,6 @@ void reset_run_game_state() {
     g_picture_block = 0;
     g_chosen_time_compression = 1;
     g_pod_screen_choice = 1;
-    g_shaal_texture_name = 0;
 }
 
 void advance_frame_counter() {

@@ -32,12 +32,17 @@ class Startup : public GameTest {
     void link_game_files() {
         fs::path game = VANT_GAMEDIR;
         fs::create_directories(dir_ / "PACS");
-        for (const char* f : {"PACS/DUM_SINE.BIN", "PACS/F_12X22.PRF", "PACS/F_7X12.PRF",
-                              "PACS/F_SMALL.PRF", "PACS/GAMEIN.PAC", "PACS/GAMELOSE.PAC",
-                              "PACS/VIC1.PAC", "PACS/VIC2.PAC", "MAP.ZUL"})
-            if (fs::exists(game / f)) fs::create_symlink(game / f, dir_ / f);
-        for (const char* d : {"TEXAS", "SPAM", "MONS", "SOUNDS", "OLD_ONES"})
-            if (fs::exists(game / d)) fs::create_directory_symlink(game / d, dir_ / d);
+        for (const auto& entry : fs::directory_iterator(game / "PACS"))
+            fs::create_symlink(entry.path(), dir_ / "PACS" / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(game)) {
+            fs::path name = entry.path().filename();
+            if (name == "PACS" || name == "vant" || name == "quorhub") continue;
+            if (entry.is_directory()) {
+                fs::create_directory_symlink(entry.path(), dir_ / name);
+            } else {
+                fs::create_symlink(entry.path(), dir_ / name);
+            }
+        }
     }
 
     int run(std::vector<std::string> args, std::vector<pc::ScriptEvent> script = {},
@@ -107,6 +112,7 @@ TEST_F(Startup, NoArgumentsReadsMapZulAndAQuitEndsWithTheThanks) {
     EXPECT_EQ(pc::dpmi_get_protected_mode_vector(9), nullptr);
     EXPECT_EQ(pc::bios_get_video_mode(), 3);
     EXPECT_EQ(g_heap_memory_handle, 0u);
+    EXPECT_FALSE(input_block_loaded()) << "the module's memory was given back";
     EXPECT_FALSE(fs::exists(dir_ / "MONSDATA.TMP"));
 }
 
@@ -201,6 +207,40 @@ TEST_F(Startup, JoystickQuestionTakesOnlyItsKeys) {
                       "\nJoystick declined.\n"
                       "\nThanks for playing Quor Vant.\n");
     EXPECT_EQ(g_joystick_off, 1);
+}
+
+TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
+    static uint64_t died_at = 0;
+    static uint64_t new_game_at = 0;
+    static int stage = 0;
+    died_at = new_game_at = 0;
+    stage = 0;
+    backend_ = std::make_unique<pc::HeadlessBackend>(
+        std::vector<pc::ScriptEvent>{at(700, quit())}, 8000);
+    pc::set_backend(backend_.get());
+    // The script's quit is taken as the moment of death; the game ends once a new one runs.
+    pc::set_quit_handler([] {
+        if (stage == 0) {
+            stage = 1;
+            g_health = 0;
+            g_energy = 3;
+            died_at = pc::machine_ticks();
+        } else if (stage == 1 && g_energy == 500) {
+            stage = 2;
+            new_game_at = pc::machine_ticks();
+        } else if (stage == 2 && pc::machine_ticks() > new_game_at + 100) {
+            exit_game();
+        }
+    });
+    std::vector<char*> argv = {const_cast<char*>("vant")};
+    EXPECT_EQ(game_main(1, argv.data()), 0);
+    pc::set_backend(nullptr);
+    EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
+    ASSERT_EQ(stage, 2);
+    EXPECT_GE(new_game_at - died_at, 450u) << "the defeat screen waits 450 ticks without a key";
+    EXPECT_EQ(g_health, 101);
+    EXPECT_EQ(g_deck_ship_type, 13);
+    EXPECT_EQ(g_boarding_target, 0u);
 }
 
 TEST_F(Startup, AMissingTitlePictureIsNamedAfterTheScreenIsBack) {
