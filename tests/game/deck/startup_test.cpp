@@ -215,26 +215,21 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
     static int stage = 0;
     died_at = new_game_at = 0;
     stage = 0;
-    backend_ = std::make_unique<pc::HeadlessBackend>(
-        std::vector<pc::ScriptEvent>{at(700, quit())}, 8000);
-    pc::set_backend(backend_.get());
-    // The script's quit is taken as the moment of death; the game ends once a new one runs.
-    pc::set_quit_handler([] {
-        if (stage == 0) {
+    // A watcher on the PC's clock kills the player in the main loop and notes the new game.
+    int watcher = pc::timer_register([](uint32_t) {
+        uint64_t now = pc::machine_ticks();
+        if (stage == 0 && now >= 700) {
             stage = 1;
             g_health = 0;
             g_energy = 3;
-            died_at = pc::machine_ticks();
+            died_at = now;
         } else if (stage == 1 && g_energy == 500) {
             stage = 2;
-            new_game_at = pc::machine_ticks();
-        } else if (stage == 2 && pc::machine_ticks() > new_game_at + 100) {
-            exit_game();
+            new_game_at = now;
         }
     });
-    std::vector<char*> argv = {const_cast<char*>("vant")};
-    EXPECT_EQ(game_main(1, argv.data()), 0);
-    pc::set_backend(nullptr);
+    pc::timer_start(watcher);
+    EXPECT_EQ(run({}, {at(2500, quit())}), 0);
     EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
     ASSERT_EQ(stage, 2);
     EXPECT_GE(new_game_at - died_at, 450u) << "the defeat screen waits 450 ticks without a key";
