@@ -1,4 +1,4 @@
-// The game's bitmap fonts (Part 1.109, `.PRF`) and the virtual PC's console font CONSOLE.FNT,
+// The game's bitmap fonts (`.PRF`) and the virtual PC's console font CONSOLE.FNT,
 // rasterised with FreeType from DejaVu fonts and thresholded to one bit.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The forge's IFF ILBM encoder (Part 1.112): 8-bit pixels, one byte a pixel, rows packed with
+// The forge's IFF ILBM encoder: 8-bit pixels, one byte a pixel, rows packed with
 // ByteRun1, chunks in the order FORM/ILBM, BMHD, CMAP (the game palette), BODY.
 #pragma once
 

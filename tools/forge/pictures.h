@@ -1,4 +1,4 @@
-// The four full-screen 640x480 IFF pictures (Part 1.112): title, defeat and two victories,
+// The four full-screen 640x480 IFF pictures: title, defeat and two victories,
 // drawn procedurally in the game palette.
 #pragma once
 

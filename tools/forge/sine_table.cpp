@@ -1,4 +1,4 @@
-// PACS\DUM_SINE.BIN (Part 1.103): the quarter-wave sine table followed by the game's palette
+// PACS\DUM_SINE.BIN: the quarter-wave sine table followed by the game's palette
 // header (the IFF header of a 640x480 picture, the template of every screenshot).
 #include <cmath>
 #include <stdexcept>

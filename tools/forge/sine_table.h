@@ -1,4 +1,4 @@
-// PACS\DUM_SINE.BIN: sine table and game palette header (Part 1.103).
+// PACS\DUM_SINE.BIN: sine table and game palette header.
 #pragma once
 
 #include <cstdint>
