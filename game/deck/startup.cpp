@@ -136,6 +136,7 @@ int game_main_body(int argc, char** argv) {
     load_required_file(&g_font_large, "PACS\\F_12X22.PRF", 1);
     load_required_file(&g_font_medium, "PACS\\F_7X12.PRF", 1);
     load_required_file(&g_font_small, "PACS\\F_SMALL.PRF", 1);
+    check_fonts();
     g_pixel_double_block = pc::runtime_alloc(kPixelDoubleBlockBytes);
     if (g_pixel_double_block == 0) {
         pc::console_printf("\nNot enough memory for the pixel-doubling table.\n");

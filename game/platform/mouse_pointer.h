@@ -19,3 +19,8 @@ void draw_pointer();
 void draw_pointer_core();
 void restore_under_pointer();
 void wait_joystick_release();
+
+inline constexpr uint32_t kPointerWidth = 12, kPointerHeight = 20;
+inline constexpr uint32_t kPointerBytes = kPointerWidth * kPointerHeight;
+// Writes the arrow into the module's two pointer images (the tick installs it on first use).
+void install_pointer_images();

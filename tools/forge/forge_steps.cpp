@@ -11,6 +11,7 @@ void forge_decks(const Output& out);
 void forge_sine_table(const Output& out);
 void forge_fonts(const Output& out);
 void forge_pictures(const Output& out);
+void forge_pack_art(const Output& out);
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
@@ -22,6 +23,7 @@ const std::vector<Step>& steps() {
         {"sine_table", forge_sine_table},
         {"fonts", forge_fonts},
         {"pictures", forge_pictures},
+        {"pack_art", forge_pack_art},
     };
     return list;
 }

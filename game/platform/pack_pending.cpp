@@ -1,0 +1,6 @@
+#include "game/platform/pack_pending.h"
+
+#define PENDING __attribute__((weak))
+
+PENDING void load_sound_bank(int) {}
+PENDING void init_clip_channels(int) {}

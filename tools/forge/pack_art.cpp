@@ -1,0 +1,667 @@
+#include "tools/forge/pack_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/forge/canvas.h"
+#include "tools/forge/palette.h"
+
+namespace forge {
+
+namespace {
+
+// An indexed picture with the few shapes the pack art is made of.
+struct Pix {
+    int w, h;
+    std::vector<uint8_t> p;
+    Pix(int width, int height, uint8_t fill = 0)
+        : w(width), h(height), p(size_t(width) * size_t(height), fill) {}
+    void set(int x, int y, uint8_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) p[size_t(y) * size_t(w) + size_t(x)] = c;
+    }
+    uint8_t get(int x, int y) const { return p[size_t(y) * size_t(w) + size_t(x)]; }
+    void fill(int x, int y, int fw, int fh, uint8_t c) {
+        for (int j = y; j < y + fh; ++j)
+            for (int i = x; i < x + fw; ++i) set(i, j, c);
+    }
+    // A raised box: light top-left edges, dark bottom-right, face of `row` at `shade`.
+    void bevel(int x, int y, int bw, int bh, int row, int shade) {
+        fill(x, y, bw, bh, uint8_t(row | shade));
+        for (int i = x; i < x + bw; ++i) {
+            set(i, y, uint8_t(row | std::min(15, shade + 5)));
+            set(i, y + bh - 1, uint8_t(row | std::max(0, shade - 5)));
+        }
+        for (int j = y; j < y + bh; ++j) {
+            set(x, j, uint8_t(row | std::min(15, shade + 4)));
+            set(x + bw - 1, j, uint8_t(row | std::max(0, shade - 6)));
+        }
+    }
+    void disc(float cx, float cy, float r, int row, float light = 1.0f) {
+        for (int j = int(cy - r) - 1; j <= int(cy + r) + 1; ++j)
+            for (int i = int(cx - r) - 1; i <= int(cx + r) + 1; ++i) {
+                const float dx = (float(i) + 0.5f - cx) / r, dy = (float(j) + 0.5f - cy) / r;
+                const float d = dx * dx + dy * dy;
+                if (d > 1) continue;
+                const float lit = std::clamp(
+                    0.55f - 0.45f * (dx + dy) * light + 0.35f * std::sqrt(1 - d), 0.0f, 1.0f);
+                set(i, j, uint8_t(row | std::clamp(int(lit * 14) + 1, 1, 15)));
+            }
+    }
+    void line(int x0, int y0, int x1, int y1, uint8_t c) {
+        const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= n; ++i)
+            set(x0 + (n ? (x1 - x0) * i / n : 0), y0 + (n ? (y1 - y0) * i / n : 0), c);
+    }
+    IndexedImage image() const { return {w, h, p}; }
+};
+
+// Never 0 inside art that must stay opaque.
+uint8_t shade_of(int row, float t) {
+    return uint8_t(row | std::clamp(int(t * 15.0f + 0.5f), 1, 15));
+}
+
+// The races' colours: Imperial, Varg, Pirate, Dark Beings.
+const int kRaceRows[4] = {kPaletteRowBlue, kPaletteRowMoss, kPaletteRowRust, kPaletteRowPurple};
+
+struct Rect {
+    int x0, x1, y0, y1;
+};
+
+// A brushed-metal panel ground with a faint noise grain.
+Pix panel_ground(uint32_t seed, int row) {
+    Pix s(kScreenWidth, kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const float n = fbm2(float(x) / 90.0f, float(y) / 90.0f, 3, seed);
+            s.set(x, y, uint8_t(row | std::clamp(int(2 + n * 4), 1, 6)));
+        }
+    return s;
+}
+
+void draw_buttons(Pix& s, const std::vector<Rect>& rects, int row) {
+    for (const Rect& r : rects) s.bevel(r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, row, 7);
+}
+
+// A dark window (a view or a readout) sunk into the panel.
+void sunk(Pix& s, int x, int y, int w, int h) {
+    s.fill(x - 2, y - 2, w + 4, h + 4, kPaletteRowDim | 9);
+    s.fill(x, y, w, h, 0);
+}
+
+void stars(Pix& s, int x, int y, int w, int h, uint32_t seed) {
+    Rng rng(seed);
+    for (int i = 0; i < w * h / 180; ++i)
+        s.set(x + int(rng.next() % uint32_t(w)), y + int(rng.next() % uint32_t(h)),
+              uint8_t(rng.next() % 3 == 0 ? (kPaletteRowAzure | 14)
+                                          : (kPaletteRowGrey | (9 + rng.next() % 7))));
+}
+
+std::vector<uint8_t> draw_flight_screen() {
+    Pix s = panel_ground(11, kPaletteRowSteel);
+    sunk(s, 40, 49, 561, 240);
+    stars(s, 40, 49, 561, 240, 12);
+    draw_buttons(s, {{24, 79, 400, 479}, {88, 143, 400, 479}, {152, 207, 400, 479}},
+                 kPaletteRowRed);
+    s.bevel(468, 348, 140, 37, kPaletteRowGold, 6);
+    sunk(s, 224, 356, 100, 100);
+    s.bevel(324, 434, 125, 30, kPaletteRowAzure, 5);
+    s.bevel(452, 440, 165, 21, kPaletteRowGreen, 6);
+    s.bevel(456, 408, 160, 20, kPaletteRowYellow, 5);
+    // The Stasis and Nova piece plates.
+    s.bevel(352, 348, 48, 44, kPaletteRowDim, 6);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_galaxy_map() {
+    Pix s = panel_ground(21, kPaletteRowDim);
+    sunk(s, 10, 22, 396, 327);
+    stars(s, 10, 22, 396, 327, 22);
+    // The icon strip the map cuts at set-up: 24 icons from (16, 48), 17 from (16, 64).
+    for (int k = 0; k < 41; ++k) {
+        const int x = 16 + 16 * (k < 24 ? k : k - 24), y = k < 24 ? 48 : 64;
+        s.fill(x, y, 16, 16, 0);
+        if (k < 4) {
+            s.disc(float(x) + 8, float(y) + 8, 2.0f + float(k), kPaletteRowYellow);
+        } else if (k < 8) {
+            s.disc(float(x) + 8, float(y) + 8, 2.0f + float(k - 4), kPaletteRowPurple);
+        } else if (k < 24) {
+            s.disc(float(x) + 8, float(y) + 8, 5.5f, k == 8 ? kPaletteRowGold : (k - 8) * 16);
+        } else if (k < 40) {
+            s.disc(float(x) + 8, float(y) + 8, 3.0f + float(k % 4), ((k - 24) * 16) | 0);
+        } else {
+            s.line(x + 2, y + 8, x + 13, y + 8, kPaletteRowGreen | 15);
+            s.line(x + 8, y + 2, x + 8, y + 13, kPaletteRowGreen | 15);
+        }
+    }
+    s.fill(16, 48, 1, 1, 0);
+    // The owner marker and the hidden-links icon.
+    s.bevel(608, 464, 16, 16, kPaletteRowBlue, 9);
+    s.bevel(624, 464, 16, 16, kPaletteRowGrey, 5);
+    s.bevel(420, 22, 206, 200, kPaletteRowDim, 3);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_galaxy_editor() {
+    std::vector<uint8_t> p = draw_galaxy_map();
+    Pix s(kScreenWidth, kScreenHeight);
+    s.p = p;
+    s.fill(390, 392, 16, 64, 20);
+    s.fill(509, 384, 20, 12, 20);
+    s.bevel(600, 20, 32, 24, kPaletteRowGreen, 6);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_scan_screen() {
+    Pix s = panel_ground(31, kPaletteRowAzure);
+    draw_buttons(s,
+                 {{208, 259, 340, 359},
+                  {381, 431, 340, 359},
+                  {560, 615, 400, 459},
+                  {100, 304, 404, 456},
+                  {336, 540, 404, 456},
+                  {32, 180, 36, 355},
+                  {460, 603, 68, 195},
+                  {460, 603, 228, 355},
+                  {24, 79, 400, 459}},
+                 kPaletteRowSteel);
+    sunk(s, 204, 244, 229, 93);
+    stars(s, 204, 244, 229, 93, 32);
+    sunk(s, 200, 24, 240, 136);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_combat_screen() {
+    Pix s = panel_ground(41, kPaletteRowSteel);
+    sunk(s, 16, 12, 432, 329);
+    stars(s, 16, 12, 432, 329, 42);
+    draw_buttons(s,
+                 {{474, 506, 155, 184},
+                  {510, 542, 155, 184},
+                  {546, 578, 155, 184},
+                  {582, 614, 155, 184},
+                  {485, 639, 79, 91},
+                  {485, 639, 97, 109},
+                  {485, 639, 115, 127},
+                  {456, 639, 224, 239},
+                  {460, 484, 64, 136},
+                  {24, 79, 404, 463},
+                  {88, 143, 404, 463},
+                  {464, 624, 244, 265},
+                  {464, 624, 268, 290},
+                  {168, 431, 406, 460},
+                  {516, 571, 187, 216},
+                  {474, 515, 191, 216},
+                  {572, 615, 191, 216}},
+                 kPaletteRowRust);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_teleport_screen() {
+    Pix s = panel_ground(51, kPaletteRowCyan);
+    sunk(s, 8, 8, 624, 112);
+    sunk(s, 40, 140, 260, 200);
+    sunk(s, 340, 140, 260, 200);
+    draw_buttons(s, {{24, 79, 400, 459}, {560, 615, 400, 459}}, kPaletteRowGreen);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_pod_screen() {
+    Pix s = panel_ground(61, kPaletteRowTan);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) sunk(s, 360 + 66 * col + 2, 12 + 96 * row + 2, 62, 92);
+    draw_buttons(s,
+                 {{366, 442, 431, 451},
+                  {450, 534, 431, 451},
+                  {542, 618, 431, 451},
+                  {365, 490, 454, 465},
+                  {493, 618, 454, 465},
+                  {135, 223, 434, 467}},
+                 kPaletteRowGold);
+    // The ship's 18 device places around the plan.
+    const int places[18][2] = {{16, 259},  {308, 331}, {16, 223},  {16, 331},  {308, 295},
+                               {308, 259}, {308, 223}, {16, 295},  {128, 327}, {200, 327},
+                               {164, 327}, {144, 119}, {180, 119}, {164, 391}, {164, 239},
+                               {164, 203}, {164, 167}, {164, 275}};
+    for (const auto& pl : places) s.bevel(pl[0], pl[1], 36, 26, kPaletteRowSteel, 6);
+    return s.p;
+}
+
+// The deck's status panel below the 400-row view, with the spell and hand places.
+std::vector<uint8_t> draw_play_console() {
+    Pix s(kScreenWidth, kScreenHeight);
+    for (int y = 400; y < 480; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            s.set(
+                x, y,
+                uint8_t(kPaletteRowSteel |
+                        std::clamp(3 + int(fbm2(float(x) / 40, float(y) / 40, 3, 71) * 5), 1, 8)));
+    s.bevel(0, 400, 640, 80, kPaletteRowSteel, 5);
+    sunk(s, 72, 408, 48, 48);
+    sunk(s, 520, 408, 48, 48);
+    sunk(s, 36, 434, 36, 19);
+    sunk(s, 572, 434, 36, 19);
+    sunk(s, 36, 461, 88, 12);
+    sunk(s, 518, 461, 88, 12);
+    sunk(s, 288, 407, 48, 48);
+    sunk(s, 240, 461, 148, 12);
+    sunk(s, 436, 448, 53, 20);
+    for (const auto& t : {std::pair{144, 406}, {184, 410}, {140, 442}, {180, 446}})
+        sunk(s, t.first, t.second, 32, 28);
+    return s.p;
+}
+
+std::vector<uint8_t> draw_options_screen() {
+    Pix s = panel_ground(81, kPaletteRowDim);
+    for (int i = 0; i < 8; ++i) s.bevel(40, 60 + 44 * i, 300, 36, kPaletteRowSteel, 6);
+    s.bevel(380, 60, 220, 300, kPaletteRowBlue, 4);
+    draw_buttons(s, {{392, 595, 400, 440}}, kPaletteRowRed);
+    return s.p;
+}
+
+// Icons of the main bank: sizes by the places the screens draw them.
+std::pair<int, int> icon_size(int i) {
+    if (i < 18) return {40, 40};
+    if (i < 40) return {24, 24};
+    if (i < 42) return {10, 10};
+    if (i < 48) return {24, 20};
+    if (i < 64) return {48, 24};
+    if (i < 66) return {24, 24};
+    if (i < 68) return {40, 40};
+    if (i < 84) return {8, 8};
+    if (i == 84) return {40, 40};
+    if (i < 93) return {24, 24};
+    if (i < 113) return {48, 48};
+    if (i == 114) return {140, 37};
+    if (i < 121) return {24, 24};
+    if (i < 132) return {48, 36};
+    if (i < 148) return {24, 12};
+    if (i == 157) return {360, 96};
+    return {12, 10};
+}
+
+IndexedImage icon(int i, int w, int h) {
+    Pix s(w, h);
+    const int row = (i * 5 % 15 + 1) * 16;
+    if (i >= 68 && i < 84) {
+        s.disc(float(w) / 2, float(h) / 2, float(w) / 2 - 0.5f, kPaletteRowGreen);
+    } else if (i >= 132 && i < 148) {
+        // Ship markers: a small arrowhead in the race's colour.
+        const int kRaceRows[4] = {kPaletteRowBlue, kPaletteRowMoss, kPaletteRowRust,
+                                  kPaletteRowPurple};
+        const int r = i - 132 < 12 ? kRaceRows[((i - 132) & 12) / 4] : kPaletteRowYellow;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (std::abs(y - h / 2) * w < x * h / 2 + 2)
+                    s.set(x, y, shade_of(r, 0.4f + 0.5f * float(x) / float(w)));
+    } else {
+        s.bevel(0, 0, w, h, row, 7);
+        if (w >= 16 && h >= 16)
+            s.disc(float(w) / 2, float(h) / 2, float(std::min(w, h)) / 3, (row + 0x50) & 0xF0);
+    }
+    return s.image();
+}
+
+std::vector<IndexedImage> ship_pictures(int w, int h) {
+    std::vector<IndexedImage> out;
+    for (int t = 0; t < 16; ++t) {
+        Pix s(w, h);
+        const int row = t < 12 ? kRaceRows[t / 4] : t == 12 ? kPaletteRowGrey : kPaletteRowGold;
+        const float len = float(w) * (0.45f + 0.12f * float(t % 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float u = (float(x) - float(w) / 2) / (len / 2),
+                            v = (float(y) - float(h) / 2) / (float(h) * 0.3f);
+                if (std::abs(u) > 1 || std::abs(v) > 1 - 0.6f * std::abs(u) * (u > 0 ? 1 : 0.3f))
+                    continue;
+                s.set(x, y, shade_of(row, 0.35f + 0.5f * (1 - std::abs(v))));
+            }
+        out.push_back(s.image());
+    }
+    return out;
+}
+
+std::vector<IndexedImage> planet_pictures(int size) {
+    std::vector<IndexedImage> out;
+    const int rows[8] = {kPaletteRowEarth, kPaletteRowAzure, kPaletteRowMoss,   kPaletteRowRust,
+                         kPaletteRowTan,   kPaletteRowCyan,  kPaletteRowPurple, kPaletteRowGold};
+    for (int v = 0; v < 16; ++v) {
+        Pix s(size, size);
+        s.disc(float(size) / 2, float(size) / 2, float(size) / 2 - 1, rows[v % 8]);
+        out.push_back(s.image());
+    }
+    return out;
+}
+
+std::vector<IndexedImage> icon_bank() {
+    std::vector<IndexedImage> out;
+    for (int i = 0; i < 164; ++i) {
+        const auto [w, h] = icon_size(i);
+        out.push_back(icon(i, w, h));
+    }
+    return out;
+}
+std::vector<IndexedImage> all_ships() {
+    return ship_pictures(112, 80);
+}
+std::vector<IndexedImage> all_half() {
+    return ship_pictures(56, 40);
+}
+std::vector<IndexedImage> planets() {
+    return planet_pictures(96);
+}
+std::vector<IndexedImage> planets_half() {
+    return planet_pictures(48);
+}
+
+std::vector<IndexedImage> podules() {
+    std::vector<IndexedImage> out;
+    for (int d = 0; d < 18; ++d) {
+        Pix s(48, 48);
+        s.bevel(4, 4, 40, 40, kPaletteRowSteel, 6);
+        s.disc(24, 24, 12, ((d % 14) + 1) * 16);
+        out.push_back(s.image());
+    }
+    for (int on = 0; on < 2; ++on) {
+        Pix s(12, 12);
+        s.bevel(0, 0, 12, 12, on == 0 ? kPaletteRowGreen : kPaletteRowGrey, on == 0 ? 12 : 4);
+        out.push_back(s.image());
+    }
+    for (int a = 0; a < 5; ++a) {
+        Pix s(77, 21);
+        s.bevel(0, 0, 77, 21, kPaletteRowGold, 6 + a);
+        out.push_back(s.image());
+    }
+    Pix panel(260, 140);
+    panel.bevel(0, 0, 260, 140, kPaletteRowDim, 4);
+    out.push_back(panel.image());
+    Pix box(240, 72);
+    box.bevel(0, 0, 240, 72, kPaletteRowRed, 3);
+    out.push_back(box.image());
+    return out;
+}
+
+std::vector<IndexedImage> spell_stuff() {
+    std::vector<IndexedImage> out;
+    for (int size : {48, 24})
+        for (int sp = 0; sp < 15; ++sp) {
+            Pix s(size, size);
+            s.fill(0, 0, size, size, kPaletteRowGrey | 1);
+            s.disc(float(size) / 2, float(size) / 2, float(size) / 2 - 2, ((sp * 7 % 15) + 1) * 16);
+            out.push_back(s.image());
+        }
+    for (int g = 0; g < 17; ++g) {
+        Pix s(32, 28, kPaletteRowGrey | 1);
+        const int quarter = g == 0 ? -1 : (g - 1) / 4;
+        for (int q = 0; q <= quarter; ++q)
+            s.fill(4 + 6 * q, 6, 5, 16, kPaletteRowMolten | uint8_t(9 + q));
+        out.push_back(s.image());
+    }
+    return out;
+}
+
+// A sprite frame: a figure of `row` on transparency, moved by the walk phase and turned by
+// the facing (0 seen from behind, 4 from the front).
+std::vector<uint8_t> figure_frame(int w, int h, int row, int facing, int phase, bool down) {
+    Pix s(w, h);
+    const float cx = float(w) / 2, swing = std::sin(float(phase) * 0.785f) * float(w) * 0.12f;
+    const float turn = std::cos(float(facing) * 0.785f);
+    if (down) {
+        s.disc(cx, float(h) - float(h) * 0.12f, float(w) * 0.4f, row, 0.5f);
+        return s.p;
+    }
+    // Legs, body, head.
+    for (int leg = -1; leg <= 1; leg += 2)
+        s.fill(int(cx + float(leg) * float(w) * 0.13f + float(leg) * swing) - 2,
+               int(float(h) * 0.6f), 5, int(float(h) * 0.4f), shade_of(row, 0.35f));
+    s.disc(cx, float(h) * 0.45f, float(w) * 0.26f, row, turn);
+    s.disc(cx, float(h) * 0.2f, float(w) * 0.14f, row, turn);
+    if (turn < 0) {
+        s.set(int(cx) - 3, int(float(h) * 0.19f), kPaletteRowMolten | 15);
+        s.set(int(cx) + 3, int(float(h) * 0.19f), kPaletteRowMolten | 15);
+    }
+    return s.p;
+}
+
+const int kSetRow[20] = {kPaletteRowPurple, kPaletteRowPurple, kPaletteRowPurple, kPaletteRowPurple,
+                         kPaletteRowMoss,   kPaletteRowMoss,   kPaletteRowMoss,   kPaletteRowMoss,
+                         kPaletteRowBlue,   kPaletteRowBlue,   kPaletteRowBlue,   kPaletteRowBlue,
+                         kPaletteRowBlue,   kPaletteRowBlue,   kPaletteRowRust,   kPaletteRowRust,
+                         kPaletteRowRust,   kPaletteRowRust,   kPaletteRowRust,   kPaletteRowRust};
+
+} // namespace
+
+const std::vector<ScreenSpec>& screen_backgrounds() {
+    static const std::vector<ScreenSpec> list = {
+        {"PACS\\LNAV.PAC", draw_flight_screen},      {"PACS\\GALED.PAC", draw_galaxy_editor},
+        {"PACS\\GNAV.PAC", draw_galaxy_map},         {"PACS\\SCANSCR.PAC", draw_scan_screen},
+        {"PACS\\COMBASCR.PAC", draw_combat_screen},  {"PACS\\TELEPORT.PAC", draw_teleport_screen},
+        {"PACS\\PODSCRN.PAC", draw_pod_screen},      {"PACS\\PLAY_CON.PAC", draw_play_console},
+        {"PACS\\OPTIONSC.PAC", draw_options_screen},
+    };
+    return list;
+}
+
+std::vector<IndexedImage> icon_bank_images() {
+    return icon_bank();
+}
+
+const std::vector<BankSpec>& image_banks() {
+    static const std::vector<BankSpec> list = {
+        {"PACS\\IMPOSHIP.BIF", icon_bank},    {"PACS\\ALLSHIPS.BIF", all_ships},
+        {"PACS\\ALLHALF.BIF", all_half},      {"PACS\\PLANETS.BIF", planets},
+        {"PACS\\PLNTHALF.BIF", planets_half}, {"PACS\\PODULES.BIF", podules},
+        {"PACS\\SPELSTUF.BIF", spell_stuff},
+    };
+    return list;
+}
+
+int monster_frame_count(int set) {
+    switch (set) {
+    case 1:
+    case 3:
+        return 152;
+    case 2:
+    case 17:
+        return 136;
+    case 5:
+    case 6:
+        return 112;
+    case 7:
+        return 120;
+    case 0:
+    case 11:
+    case 12:
+    case 18:
+        return 128;
+    default:
+        return 104;
+    }
+}
+
+Bytes make_monster_sprites(int set) {
+    const int w = 48, h = 80, frames = monster_frame_count(set);
+    std::vector<std::vector<uint8_t>> out;
+    for (int f = 0; f < frames; ++f) {
+        // Walk frames come in eight directions of eight; the rest turn with their number.
+        const int facing = f < 64 ? f / 8 : f % 8;
+        const bool down = f >= frames - 48 && f < frames - 16 && (f % 8) >= 6;
+        out.push_back(figure_frame(w, h, kSetRow[set], facing, f % 8, down));
+    }
+    return make_lif_sprite(w, h, out);
+}
+
+Bytes make_object_archive(int race) {
+    const int key_rows[8] = {kPaletteRowGreen,  kPaletteRowRed,  kPaletteRowBlue, kPaletteRowYellow,
+                             kPaletteRowPurple, kPaletteRowGold, kPaletteRowCyan, kPaletteRowDim};
+    std::vector<Bytes> entries;
+    for (int e = 0; e < 69; ++e) {
+        int frames = 1;
+        if (e < 25)
+            frames = 16;
+        else if (e < 30)
+            frames = 8;
+        else if (e >= 51 && e <= 53)
+            frames = 4;
+        else if (e == 54 || e == 55 || (e >= 58 && e <= 60))
+            frames = 32;
+        else if (e == 56 || e == 57)
+            frames = 4;
+        else if (e == 61 || e == 62 || e >= 63)
+            frames = 8;
+        const int size = e < 24 ? 24 : e < 49 ? 32 : e < 63 ? 16 : 48;
+        const int row = e < 24   ? key_rows[e & 7]
+                        : e < 30 ? kPaletteRowAzure
+                        : e < 34 ? kPaletteRowGold
+                        : e < 49 ? kPaletteRowGreen
+                                 : kPaletteRowMolten;
+        std::vector<std::vector<uint8_t>> fr;
+        for (int f = 0; f < frames; ++f) {
+            Pix s(size, size);
+            const float r = float(size) / 2 - 1;
+            const float pulse = e >= 63 ? r * (0.3f + 0.7f * float(f + 1) / float(frames))
+                                        : r * (0.75f + 0.2f * std::sin(float(f) * 0.4f));
+            s.disc(float(size) / 2, float(size) / 2, pulse,
+                   (row + 16 * race * (e >= 34 && e < 49)) & 0xF0);
+            fr.push_back(s.p);
+        }
+        entries.push_back(make_lif_sprite(size, size, fr));
+    }
+    return make_sprite_archive(entries);
+}
+
+Bytes make_overlay_archive() {
+    std::vector<Bytes> entries;
+    for (int e = 0; e < 24; ++e) {
+        const int look = e / 8, w = 128, h = 96;
+        Pix s(w, h);
+        const int row = look == 0   ? kPaletteRowAzure
+                        : look == 2 ? kPaletteRowMolten
+                                    : kPaletteRowTan;
+        const int lift = (e % 8) * 4;
+        for (int y = 20 + lift; y < h; ++y)
+            for (int x = 30; x < 100; ++x)
+                if (std::abs(x - 65) < 20 + (y - lift) / 4)
+                    s.set(x, y, shade_of(row, 0.3f + 0.5f * float(x - 30) / 70));
+        entries.push_back(make_lif_sprite(w, h, {s.p}));
+    }
+    return make_sprite_archive(entries);
+}
+
+Bytes make_turnies_archive() {
+    std::vector<Bytes> entries;
+    for (int t = 0; t < 16; ++t) {
+        const int size = 48;
+        const int row = t < 12 ? kRaceRows[t / 4] : t == 12 ? kPaletteRowGrey : kPaletteRowGold;
+        std::vector<std::vector<uint8_t>> frames;
+        for (int f = 0; f < 64; ++f) {
+            Pix s(size, size);
+            const float a = float(f) * 6.2831853f / 64.0f, c = std::cos(a), sn = std::sin(a);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const float dx = float(x) - 23.5f, dy = float(y) - 23.5f;
+                    const float u = (dx * sn - dy * c) / 20.0f, v = (dx * c + dy * sn) / 9.0f;
+                    if (u < -1 || u > 1 || std::abs(v) > 1 - 0.5f * (u + 1)) continue;
+                    s.set(x, y, shade_of(row, 0.4f + 0.4f * (1 - std::abs(v))));
+                }
+            frames.push_back(s.p);
+        }
+        entries.push_back(make_lif_sprite(size, size, frames));
+    }
+    return make_sprite_archive(entries);
+}
+
+Bytes make_uplifts_archive() {
+    std::vector<Bytes> entries;
+    for (int e = 0; e < 2; ++e) {
+        const int size = e == 0 ? 48 : 64, count = e == 0 ? 16 : 24;
+        std::vector<std::vector<uint8_t>> frames;
+        for (int f = 0; f < count; ++f) {
+            Pix s(size, size);
+            const float r = float(size) / 2 - 1;
+            s.disc(float(size) / 2, float(size) / 2,
+                   r * (0.2f + 0.8f * float(f + 1) / float(count)),
+                   e == 0 ? kPaletteRowMolten : kPaletteRowAzure);
+            frames.push_back(s.p);
+        }
+        entries.push_back(make_lif_sprite(size, size, frames));
+    }
+    return make_sprite_archive(entries);
+}
+
+Bytes make_map_sides_archive() {
+    std::vector<Bytes> entries;
+    const int rows[3] = {kPaletteRowBlue, kPaletteRowMoss, kPaletteRowRust};
+    for (int race = 0; race < 3; ++race) {
+        Pix s(kScreenWidth, kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const bool edge = x < 32 || x >= 608;
+                s.set(x, y, edge ? uint8_t(rows[race] | (3 + ((x / 4 + y / 4) & 3))) : 0);
+            }
+        entries.push_back(make_packed_screen(s.p));
+    }
+    return make_sprite_archive(entries);
+}
+
+Bytes make_texture_set(int set) {
+    static const std::vector<std::vector<float>> grains = [] {
+        std::vector<std::vector<float>> g;
+        for (int k = 0; k < 8; ++k) {
+            std::vector<float> tile(128 * 128);
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x)
+                    tile[size_t(y * 128 + x)] =
+                        noise2(float(x) / 16.0f, float(y) / 16.0f, uint32_t(k + 1)) * 0.3f;
+            g.push_back(std::move(tile));
+        }
+        return g;
+    }();
+    const int rows[8] = {kPaletteRowSteel, kPaletteRowEarth, kPaletteRowRust, kPaletteRowGrey,
+                         kPaletteRowDim,   kPaletteRowMoss,  kPaletteRowTan,  kPaletteRowAzure};
+    Bytes out;
+    out.reserve(kTexturesPerSet * 16384);
+    for (int t = 0; t < kTexturesPerSet; ++t) {
+        const int row = rows[(t + set) % 8];
+        const std::vector<float>& grain = grains[size_t((t * 3 + set) % 8)];
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                float v = 0.35f + grain[size_t(y * 128 + x)];
+                if (t % 3 == 0 && (x % 64 == 0 || y % 32 == 0)) v = 0.15f; // plates
+                if (t % 3 == 1 && ((x / 16 + y / 16) & 1)) v += 0.15f;     // tiles
+                out.push_back(shade_of(row, v));
+            }
+    }
+    return out;
+}
+
+const std::vector<std::string>& texture_set_files() {
+    static const std::vector<std::string> list = {
+        "TEXAS\\TEMPTEX.TEX",  "TEXAS\\IMPTEX.TEX",  "TEXAS\\VARGTEX.TEX",  "TEXAS\\PSCUTEX.TEX",
+        "TEXAS\\PIROTEX.TEX",  "TEXAS\\DARKTEX.TEX", "TEXAS\\SHAALTEX.TEX", "TEXAS\\BASETEX.TEX",
+        "TEXAS\\PBASETEX.TEX", "TEXAS\\VBASETEX.TEX"};
+    return list;
+}
+
+void forge_pack_art(const Output& out) {
+    for (const ScreenSpec& s : screen_backgrounds())
+        out.write(s.dos_path, make_packed_screen(s.draw()));
+    for (const BankSpec& b : image_banks()) out.write(b.dos_path, make_image_bank(b.images()));
+    const char* object_files[4] = {"PACS\\OBJECTS.WSP", "PACS\\OBJI.WSP", "PACS\\OBJV.WSP",
+                                   "PACS\\OBJP.WSP"};
+    for (int race = 0; race < 4; ++race) out.write(object_files[race], make_object_archive(race));
+    out.write("PACS\\OVERLAYS.WSP", make_overlay_archive());
+    out.write("PACS\\TURNIES.WAC", make_turnies_archive());
+    out.write("PACS\\UPLIFS.WIF", make_uplifts_archive());
+    out.write("PACS\\MAPSIDES.WAC", make_map_sides_archive());
+    const char* monster_files[20] = {
+        "MONS\\D_DK.LIF",    "MONS\\D_DL.LIF",    "MONS\\D_DLW.LIF",   "MONS\\D_SN.LIF",
+        "MONS\\V_GR.LIF",    "MONS\\V_NUT.LIF",   "MONS\\V_VA.LIF",    "MONS\\V_VC.LIF",
+        "MONS\\I_CENTL.LIF", "MONS\\I_CENTM.LIF", "MONS\\I_CENTR.LIF", "MONS\\I_IMC.LIF",
+        "MONS\\I_IMP.LIF",   "MONS\\I_MAR.LIF",   "MONS\\P_CORL.LIF",  "MONS\\P_CORM.LIF",
+        "MONS\\P_CORR.LIF",  "MONS\\P_CUT.LIF",   "MONS\\P_PC.LIF",    "MONS\\P_PIR.LIF"};
+    for (int set = 0; set < 20; ++set) out.write(monster_files[set], make_monster_sprites(set));
+    const auto& sets = texture_set_files();
+    for (size_t set = 0; set < sets.size(); ++set) out.write(sets[set], make_texture_set(int(set)));
+}
+
+} // namespace forge

@@ -1,0 +1,46 @@
+// The graphics packs' files: the screen backgrounds, the image banks, the sprite archives,
+// the monster sprite sets and the start texture set, each in a first procedural look in the
+// game palette, with the places the screens name (buttons, panels, icon strips) drawn there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/forge/forge.h"
+#include "tools/forge/image_encoders.h"
+
+namespace forge {
+
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+
+// Screen backgrounds by file (PACS\LNAV.PAC ...), 640x480 palette indices.
+struct ScreenSpec {
+    const char* dos_path;
+    std::vector<uint8_t> (*draw)();
+};
+const std::vector<ScreenSpec>& screen_backgrounds();
+
+// The banks, archives and sets, as the images and sprites they hold.
+std::vector<IndexedImage> icon_bank_images(); // PACS\IMPOSHIP.BIF
+struct BankSpec {
+    const char* dos_path;
+    std::vector<IndexedImage> (*images)();
+};
+const std::vector<BankSpec>& image_banks();
+
+// Frames each monster sprite set needs (its animations' last frame + 1).
+int monster_frame_count(int set);
+Bytes make_monster_sprites(int set);
+Bytes make_object_archive(int race);
+Bytes make_overlay_archive();
+Bytes make_turnies_archive();
+Bytes make_uplifts_archive();
+Bytes make_map_sides_archive();
+// Texture sets: TEXAS\TEMPTEX.TEX (set 0) and the decks' own sets, 70 textures each.
+constexpr int kTexturesPerSet = 70;
+const std::vector<std::string>& texture_set_files();
+Bytes make_texture_set(int set);
+
+void forge_pack_art(const Output& out);
+
+} // namespace forge
