@@ -3,4 +3,17 @@
 
 #include <cstdint>
 
+#include "game/deck/deck_map_format.h"
+
+using OverlayScreenOpener = void (*)();
+
+// The openers by screen number, as deck scripts name them.
+extern OverlayScreenOpener const g_overlay_screens[kOverlayScreenCount];
+
 void leave_overlay_screen();
+void open_galaxy_map_screen();
+void open_system_flight_screen();
+void open_combat_screen();
+void open_cargo_screen();
+void open_teleport_screen();
+void open_automap_screen();

@@ -4,6 +4,7 @@
 #include "game/deck/game_state.h"
 #include "game/deck/monster_cache.h"
 #include "game/deck/monsters.h"
+#include "game/deck/player_control.h"
 #include "game/deck/run_game.h"
 #include "game/platform/cd_audio.h"
 #include "game/platform/heap.h"
