@@ -40,10 +40,13 @@ class GameTest : public ::testing::Test {
         pc::set_game_directory(dir_.string());
     }
 
-    // The forged decks, with stand-in texture sets where none are forged yet.
+    // The forged decks with the packs and sprites they load, and stand-in texture sets where
+    // none are forged yet.
     void link_forged_decks() {
         std::filesystem::path game = VANT_GAMEDIR;
-        std::filesystem::create_directory_symlink(game / "SPAM", dir_ / "SPAM");
+        for (const char* d : {"SPAM", "MONS", "PACS"})
+            if (!std::filesystem::exists(dir_ / d))
+                std::filesystem::create_directory_symlink(game / d, dir_ / d);
         std::filesystem::create_directories(dir_ / "TEXAS");
         for (const char* t : {"TEMPTEX", "IMPTEX", "VARGTEX", "PSCUTEX", "PIROTEX", "DARKTEX",
                               "SHAALTEX", "BASETEX", "PBASETEX", "VBASETEX"}) {

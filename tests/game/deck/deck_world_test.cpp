@@ -307,6 +307,10 @@ class ForgedDeckLoading : public DeckWorld {
         std::filesystem::copy(game / "SPAM", dir_ / "SPAM",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
+        // The packs and sprite sets a deck load brings in.
+        for (const char* d : {"MONS", "PACS"})
+            if (!std::filesystem::exists(dir_ / d))
+                std::filesystem::create_directory_symlink(game / d, dir_ / d);
         for (const char* t : {"IMPTEX", "VARGTEX", "PSCUTEX", "PIROTEX", "DARKTEX", "SHAALTEX",
                               "BASETEX", "PBASETEX", "VBASETEX"}) {
             std::FILE* f = std::fopen((dir_ / "TEXAS" / (std::string(t) + ".TEX")).c_str(), "wb");
