@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "game/deck/game_state.h"
 #include "game/deck/view_layout.h"
 #include "game/pc/png_writer.h"
 #include "game/pc/video.h"
@@ -103,6 +104,23 @@ TEST_F(PackPicture, CombatScreenWithTextIconAndPointer) {
     const fs::path out = fs::path(VANT_GAMEDIR).parent_path() / "pictures" / "pack_screen.png";
     fs::create_directories(out.parent_path());
     EXPECT_TRUE(pc::write_indexed_png(out.string(), page, 640, 480, dac.data()));
+}
+
+TEST_F(PackPicture, EveryPackListLoadsFromTheForgedFiles) {
+    for (const auto* list :
+         {g_space_pack_list, g_teleport_pack_list, g_cargo_pack_list, g_deck_pack_list}) {
+        load_pack_list(list);
+        for (const auto* p = list; *p; ++p)
+            EXPECT_NE(*pack_slot((*p)->slot), 0u) << pack_file_name(**p);
+        release_pack_list(list);
+    }
+    g_deck_ship_type = 14;
+    g_current_system = 0;
+    for (uint8_t owner = 0; owner < 4; ++owner) {
+        g_game_state.star_systems[24] = owner;
+        select_race_assets();
+        EXPECT_NE(g_objects_bank(), 0u) << g_object_files[g_objects_index];
+    }
 }
 
 } // namespace
