@@ -78,6 +78,8 @@ void load_real_mode_module() {
     uint16_t far_pointer[2] = {0, segment};
     std::memcpy(image + kModuleCdFarPointer, far_pointer, 4);
     std::memcpy(pc::host(g_module_address, kModuleSize), image, kModuleSize);
+    g_input_timer_block = g_module_address + kModuleInputBlock;
+    install_pointer_images();
     g_transfer_segment = uint16_t(segment + kModuleParagraphs);
     g_transfer_offset = 0;
     g_transfer_address = pc::Linear(g_transfer_segment) * 16;

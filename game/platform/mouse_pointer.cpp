@@ -107,11 +107,6 @@ uint8_t* module_bytes(uint32_t offset, uint32_t size) {
     return pc::host(g_module_address + offset, size);
 }
 
-void ensure_pointer_images() {
-    // The arrow's top-left pixel is never transparent: a zero there means a bare module.
-    if (module_bytes(kModulePointerImage, 1)[0] == 0) install_pointer_images();
-}
-
 // Walks the 20 rows of 12 pixels of the pointer at page offset `place` on the shown page,
 // mapping each bank as the walk enters it.
 template <typename Visit> void walk_pointer_pixels(uint32_t place, Visit visit) {
@@ -172,7 +167,6 @@ void draw_pointer() {
 }
 
 void draw_pointer_core() {
-    ensure_pointer_images();
     InputTimerBlock& b = input_block();
     const uint32_t place = uint32_t(b.pointer_y) * 640 + b.pointer_x;
     std::memcpy(module_bytes(kModulePointerSave, 4), &place, 4);
