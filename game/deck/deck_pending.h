@@ -6,17 +6,13 @@
 #include <cstdint>
 
 #include "game/deck/deck_map_format.h"
+#include "game/platform/packs.h"
 
 void finish_pending_thefts();                    // intruders
-void release_monster_sprites();                  // packs
-void load_monster_sprites();                     // packs
 void store_deck_pods();                          // pods: the deck's devices into the player's ship
 void store_deck_pods_into_ship(uint32_t ship);   // pods: the second entry, into a ship
 void init_monsters();                            // monsters
 void refresh_record_kind(MonsterRecord* record); // monsters: animations from the kind
 void open_door_on_touch(int32_t sector);         // sector animation
-void select_race_assets();                       // packs
 void compute_automap_bounds();                   // automap
 void redraw_door_key_indicators();               // pick-ups
-// The heap handle slot of the deck's texture set (the texture entry of the deck packs).
-uint32_t* texture_pack_slot();

@@ -79,4 +79,6 @@ void release_deck_assets();
 void load_monster_sprites();
 void release_monster_sprites();
 void select_race_assets();
+// The heap handle slot of the deck's texture set (the texture entry of the deck packs).
+uint32_t* texture_pack_slot();
 void reset_packs();
