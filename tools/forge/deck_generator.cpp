@@ -45,7 +45,6 @@ DeckSource generate_deck(const DeckPlan& plan) {
     DeckSource deck;
     deck.path = plan.path;
     deck.spare_records = 32;
-    const int race_textures = 10 * int(plan.race);
     const int cols = plan.columns, rows = plan.rows, count = cols * rows;
     const int ox = -cols * kPitch / 2, oy = -rows * kPitch / 2;
 
@@ -91,10 +90,10 @@ DeckSource generate_deck(const DeckPlan& plan) {
         r.floor = h == lift_hall ? -160 : 0;
         r.ceiling = h == lift_hall ? -416 : -256 - 32 * rng.below(3);
         r.light = 150 + rng.below(106);
-        r.floor_texture = race_textures + 1 + rng.below(3);
-        r.ceiling_texture = race_textures + 4;
-        r.wall_texture = race_textures + 5 + rng.below(3);
-        r.upper_texture = race_textures + 8;
+        r.floor_texture = 1 + rng.below(3); // plates, grating, tiles
+        r.ceiling_texture = 5; // lit panels
+        r.wall_texture = 6 + rng.below(3); // plating, ribs, pipes
+        r.upper_texture = 9;
         deck.rooms.push_back(r);
     }
     if (count > 1) {
@@ -134,10 +133,10 @@ DeckSource generate_deck(const DeckPlan& plan) {
             r.ceiling = lift ? -480 : -200;
             r.room_type = lift ? 2 : 0;
             r.light = 200;
-            r.floor_texture = race_textures + 1;
-            r.ceiling_texture = race_textures + 4;
-            r.wall_texture = race_textures + 6;
-            r.upper_texture = race_textures + 8;
+            r.floor_texture = lift ? 13 : 2;
+            r.ceiling_texture = 4;
+            r.wall_texture = lift ? 12 : 7;
+            r.upper_texture = 9;
             deck.rooms.push_back(r);
         };
         const bool lift_is_b = to_lift && std::max(l.from, l.to) == lift_hall;
@@ -152,11 +151,12 @@ DeckSource generate_deck(const DeckPlan& plan) {
         d.name = "door" + id;
         d.polygon = door;
         d.floor = d.ceiling = 0;
-        d.wall_texture = d.upper_texture = race_textures + 9;
-        d.floor_texture = race_textures + 1;
-        d.ceiling_texture = race_textures + 4;
+        d.wall_texture = d.upper_texture = 10;
+        d.floor_texture = 1;
+        d.ceiling_texture = 4;
         const bool locked = choice == 1 && keys < 2 && !to_lift;
         d.room_type = locked ? 4 : 1;
+        if (locked) d.wall_texture = d.upper_texture = 11;
         deck.rooms.push_back(d);
         if (!locked) continue;
         const int colour = keys++ + int(plan.seed % 4) * 2;

@@ -11,6 +11,7 @@ void forge_decks(const Output& out);
 void forge_sine_table(const Output& out);
 void forge_fonts(const Output& out);
 void forge_pictures(const Output& out);
+void forge_texture_sets(const Output& out);
 void forge_pack_art(const Output& out);
 
 const std::vector<Step>& steps() {
@@ -24,6 +25,7 @@ const std::vector<Step>& steps() {
         {"fonts", forge_fonts},
         {"pictures", forge_pictures},
         {"pack_art", forge_pack_art},
+        {"texture_sets", forge_texture_sets},
     };
     return list;
 }
