@@ -92,9 +92,11 @@ TEST_F(Startup, MissingMapNamesThePathAsBuiltFromTheArguments) {
 }
 
 TEST_F(Startup, UnusableArgumentsEndWithStatusOneBeforeAnythingElse) {
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"ABCDEFGHIJK"}, {"..\\X"}, {"A/B"}, {"MAP", "ABCDEFGHIJ"},
-          {"MAP", ".."}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"ABCDEFGHIJK"},
+                                          {"..\\X"},
+                                          {"A/B"},
+                                          {"MAP", "ABCDEFGHIJ"},
+                                          {"MAP", ".."}}) {
         pc::console_clear_transcript();
         EXPECT_EQ(run(args), 1) << args.back();
         EXPECT_NE(said().find("cannot be used"), std::string::npos) << said();
@@ -233,7 +235,9 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
     EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
     ASSERT_EQ(stage, 2);
     EXPECT_GE(new_game_at - died_at, 450u) << "the defeat screen waits 450 ticks without a key";
-    EXPECT_EQ(g_health, 101);
+    // The new game's 101 with a pending point of damage shows 100 from its first frame.
+    EXPECT_EQ(g_health, 100);
+    EXPECT_EQ(g_health_change, 0);
     EXPECT_EQ(g_deck_ship_type, 13);
     EXPECT_EQ(g_boarding_target, 0u);
 }

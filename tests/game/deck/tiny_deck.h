@@ -12,6 +12,7 @@
 #include "game/deck/deck_loading.h"
 #include "game/deck/deck_map.h"
 #include "game/deck/game_state.h"
+#include "game/deck/sector_animation.h"
 #include "game/deck/sector_world.h"
 #include "game/platform/input_block.h"
 #include "game/platform/maths.h"
@@ -204,6 +205,13 @@ class DeckTest : public GameTest {
         load_real_mode_module();
         for (uint32_t i = 0; i < kSineEntries; ++i)
             g_sine_table[i] = int32_t(std::llround(std::sin(i / 4096.0 * M_PI / 2) * 1073741824.0));
+    }
+    // The vertical motion and the placing flag are not part of the game state: leave them
+    // standing for whatever runs next.
+    void TearDown() override {
+        g_fall_speed = g_fall_offset = 0;
+        g_placing_player = 0;
+        GameTest::TearDown();
     }
     void load(const Deck& deck) {
         const Bytes map = deck.build();
