@@ -258,6 +258,7 @@ void run_start_up(int argc, char** argv) {
     if (reserve_back_buffer() != 0) leave(ExitEntry::WaitKey);
     // 11.
     g_shade_table = (g_back_buffer + kBackBufferBytes + 255) & ~255u;
+    low_res_hud_hook = draw_low_res_hud;
     // 12.
     if (!show_full_screen_picture(2)) exit_game_with_message("\nFailed to load file 'PACS\\GAMEIN.PAC'.\n");
     // 13 - 17.
