@@ -264,6 +264,10 @@ void paint(Tex& t, int number, const TextureSetSpec& s) {
             t.panel(x0 + 10, on ? 44 : 68, 12, 16, 0.75f, m); // the lever
             t.fill(x0 + 12, 24, 8, 8, 0.95f, on ? kPaletteRowGreen : kPaletteRowRed);
         }
+        // Both pairs of states alike, wherever the side's origin starts.
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 64; x < kSide; ++x)
+                t.v(x, y) = t.v(x - 64, y), t.set_row(x, y, t.row[y * kSide + x - 64]);
         break;
     default: {
         // The rest of the numbers: plating of varied cuts in the set's two rows.

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "tools/forge/texture_sets.h"
+
+namespace {
+
+using namespace forge;
+
+uint8_t texel(const Bytes& set, int texture, int row, int column) {
+    return set[size_t(texture) * 16384 + size_t(row & 127) * 128 + size_t(column & 127)];
+}
+
+// The mean shade step across the wrap seams, and the largest such step between two
+// neighbouring columns or rows inside the texture: a seam no worse than the texture's own
+// panel lines does not show when the texture repeats.
+void seam_and_inside(const Bytes& set, int texture, double* seam, double* inside) {
+    auto column_step = [&](int a, int b) {
+        double s = 0;
+        for (int i = 0; i < 128; ++i)
+            s += std::abs((texel(set, texture, i, a) & 15) - (texel(set, texture, i, b) & 15));
+        return s / 128;
+    };
+    auto row_step = [&](int a, int b) {
+        double s = 0;
+        for (int i = 0; i < 128; ++i)
+            s += std::abs((texel(set, texture, a, i) & 15) - (texel(set, texture, b, i) & 15));
+        return s / 128;
+    };
+    *seam = std::max(column_step(127, 0), row_step(127, 0));
+    *inside = 0;
+    for (int j = 0; j < 127; ++j)
+        *inside = std::max({*inside, column_step(j, j + 1), row_step(j, j + 1)});
+}
+
+TEST(TextureSets, TenSetsOfSeventyTexturesEachItsOwn) {
+    ASSERT_EQ(texture_sets().size(), 10u);
+    std::set<Bytes> distinct;
+    for (const TextureSetSpec& spec : texture_sets()) {
+        const Bytes set = make_deck_texture_set(spec);
+        ASSERT_EQ(set.size(), 70u * 16384) << spec.dos_path;
+        EXPECT_EQ(set, make_deck_texture_set(spec)) << "deterministic";
+        distinct.insert(set);
+    }
+    EXPECT_EQ(distinct.size(), 10u);
+}
+
+TEST(TextureSets, HolesOnlyInGrillesAndShadesLeaveRoomForDarkening) {
+    const Bytes set = make_deck_texture_set(texture_sets()[1]);
+    for (int t = 0; t < kTextureSetSize; ++t) {
+        int holes = 0, outside = 0;
+        for (int i = 0; i < 16384; ++i) {
+            const uint8_t v = set[size_t(t) * 16384 + size_t(i)];
+            holes += v == 0;
+            outside += v != 0 && ((v & 15) < 2 || (v & 15) > 14);
+        }
+        if (t == kTexGrille || t == kTexWindow)
+            EXPECT_GT(holes, 1000) << t;
+        else
+            EXPECT_EQ(holes, 0) << t;
+        EXPECT_EQ(outside, 0) << t;
+    }
+}
+
+TEST(TextureSets, FloorsAndCeilingsTileWithoutASeam) {
+    for (const TextureSetSpec& spec : texture_sets()) {
+        const Bytes set = make_deck_texture_set(spec);
+        for (int t : {kTexFloorPlate, kTexFloorGrating, kTexFloorTiles, kTexCeiling,
+                      kTexCeilingLights, kTexLiftPlatform, kTexPodFloor}) {
+            double seam = 0, inside = 0;
+            seam_and_inside(set, t, &seam, &inside);
+            EXPECT_LE(seam, inside + 0.5) << spec.dos_path << " texture " << t;
+        }
+    }
+}
+
+TEST(TextureSets, TheSwitchShowsItsOtherStateThirtyTwoColumnsOn) {
+    const Bytes set = make_deck_texture_set(texture_sets()[0]);
+    int changed = 0, repeated = 0;
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 32; ++c) {
+            changed += texel(set, kTexSwitch, r, c) != texel(set, kTexSwitch, r, c + 32);
+            repeated += texel(set, kTexSwitch, r, c) == texel(set, kTexSwitch, r, c + 64);
+        }
+    EXPECT_GT(changed, 200);
+    EXPECT_EQ(repeated, 32 * 128);
+}
+
+} // namespace
