@@ -1,0 +1,72 @@
+// Headless runs of vant for the end-to-end tests: a linked copy of the game directory, a
+// script, and the PNG captures read back.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 3;
+        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+};
+
+inline bool read_png(const fs::path& path, Image* image) {
+    png_image p{};
+    p.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
+    p.format = PNG_FORMAT_RGB;
+    image->width = int(p.width);
+    image->height = int(p.height);
+    image->rgb.resize(PNG_IMAGE_SIZE(p));
+    return png_image_finish_read(&p, nullptr, image->rgb.data(), 0, nullptr) != 0;
+}
+
+inline void link_tree(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        if (entry.is_directory())
+            link_tree(entry.path(), to / entry.path().filename());
+        else
+            fs::create_symlink(entry.path(), to / entry.path().filename());
+    }
+}
+
+// A copy of the game directory made of links, so that runs never touch the original.
+inline fs::path make_work_dir(const std::string& name) {
+    fs::path work =
+        fs::temp_directory_path() / ("vant-e2e-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    link_tree(VANT_GAMEDIR, work);
+    return work;
+}
+
+// Runs vant on the script; returns the process status, and its output in `output`.
+inline int run_vant(const fs::path& work, const std::string& script, std::string* output) {
+    const fs::path script_file = work / "script.vks";
+    std::ofstream(script_file) << script;
+    const std::string command = std::string(VANT_BINARY) + " --gamedir=" + work.string() +
+                                " --headless=" + script_file.string() +
+                                " --capture-dir=" + work.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) *output += buffer;
+    return pclose(pipe);
+}
+
+} // namespace e2e
