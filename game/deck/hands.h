@@ -6,3 +6,5 @@
 void update_hands();
 void update_spell_timers();
 void reset_hands();
+void draw_energy_readout();
+void draw_spell_timers();

@@ -10,6 +10,10 @@ using OverlayScreenOpener = void (*)();
 // The openers by screen number, as deck scripts name them.
 extern OverlayScreenOpener const g_overlay_screens[kOverlayScreenCount];
 
+// Which screen runs: 0 deck, 1 galaxy map, 2 in-system flight, 3 combat, 4 electronic warfare.
+extern int32_t g_game_mode;
+
+// Back to the deck: its packs, the control panel and the status panel drawn anew.
 void leave_overlay_screen();
 void open_galaxy_map_screen();
 void open_system_flight_screen();

@@ -4,3 +4,4 @@
 #include <cstdint>
 
 void collect_pickups();
+void draw_key_indicators();

@@ -7,7 +7,7 @@ namespace {
 
 struct JoystickState {
     bool present = false;
-    uint16_t axes[4] = {128, 128, 128, 128};
+    uint16_t axes[4] = {50, 50, 50, 50}; // the centre of the small counts the port gives
     uint8_t buttons = 0;
 };
 

@@ -8,8 +8,8 @@ namespace pc {
 void reset_joystick(bool present = false);
 bool joystick_present();
 void joystick_set_present(bool present);
-// Host side: axes of stick A (x, y) and B (x, y) in the BIOS's 0..255-ish range, centre about
-// 128; buttons bits 0..3 held.
+// Host side: axes of stick A (x, y) and B (x, y) as the BIOS counts them (about 5..95, centre
+// about 50); buttons bits 0..3 held.
 void joystick_host_axes(uint16_t ax, uint16_t ay, uint16_t bx, uint16_t by);
 void joystick_host_buttons(uint8_t held);
 

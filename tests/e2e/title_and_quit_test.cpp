@@ -8,54 +8,16 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "game/platform/iff.h"
+#include "tests/e2e/headless_run.h"
 #include "game/platform/palette.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool read_png(const fs::path& path, Image* image) {
-    png_image p{};
-    p.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
-    p.format = PNG_FORMAT_RGB;
-    image->width = int(p.width);
-    image->height = int(p.height);
-    image->rgb.resize(PNG_IMAGE_SIZE(p));
-    return png_image_finish_read(&p, nullptr, image->rgb.data(), 0, nullptr) != 0;
-}
-
-std::vector<uint8_t> read_file(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
-void link_tree(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        if (entry.is_directory()) {
-            link_tree(entry.path(), to / entry.path().filename());
-        } else {
-            fs::create_symlink(entry.path(), to / entry.path().filename());
-        }
-    }
-}
-
-// A copy of the game directory made of links, so that runs never touch the original.
-fs::path make_work_dir(const std::string& name) {
-    fs::path work = fs::temp_directory_path() / ("vant-e2e-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    link_tree(VANT_GAMEDIR, work);
-    return work;
-}
+using e2e::Image;
+using e2e::make_work_dir;
+using e2e::read_png;
 
 struct RunResult {
     int status;
@@ -63,18 +25,14 @@ struct RunResult {
 };
 
 RunResult run_vant(const fs::path& work, const std::string& script) {
-    fs::path script_file = work / "script.vks";
-    std::ofstream(script_file) << script;
-    std::string command = std::string(VANT_BINARY) + " --gamedir=" + work.string() +
-                          " --headless=" + script_file.string() + " --capture-dir=" +
-                          work.string() + " 2>&1";
     RunResult run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    run.status = pclose(pipe);
+    run.status = e2e::run_vant(work, script, &run.output);
     return run;
+}
+
+std::vector<uint8_t> read_file(const fs::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
 }
 
 uint8_t expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }

@@ -603,45 +603,6 @@ Bytes make_map_sides_archive() {
     return make_sprite_archive(entries);
 }
 
-Bytes make_texture_set(int set) {
-    static const std::vector<std::vector<float>> grains = [] {
-        std::vector<std::vector<float>> g;
-        for (int k = 0; k < 8; ++k) {
-            std::vector<float> tile(128 * 128);
-            for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x)
-                    tile[size_t(y * 128 + x)] =
-                        noise2(float(x) / 16.0f, float(y) / 16.0f, uint32_t(k + 1)) * 0.3f;
-            g.push_back(std::move(tile));
-        }
-        return g;
-    }();
-    const int rows[8] = {kPaletteRowSteel, kPaletteRowEarth, kPaletteRowRust, kPaletteRowGrey,
-                         kPaletteRowDim,   kPaletteRowMoss,  kPaletteRowTan,  kPaletteRowAzure};
-    Bytes out;
-    out.reserve(kTexturesPerSet * 16384);
-    for (int t = 0; t < kTexturesPerSet; ++t) {
-        const int row = rows[(t + set) % 8];
-        const std::vector<float>& grain = grains[size_t((t * 3 + set) % 8)];
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                float v = 0.35f + grain[size_t(y * 128 + x)];
-                if (t % 3 == 0 && (x % 64 == 0 || y % 32 == 0)) v = 0.15f; // plates
-                if (t % 3 == 1 && ((x / 16 + y / 16) & 1)) v += 0.15f;     // tiles
-                out.push_back(shade_of(row, v));
-            }
-    }
-    return out;
-}
-
-const std::vector<std::string>& texture_set_files() {
-    static const std::vector<std::string> list = {
-        "TEXAS\\TEMPTEX.TEX",  "TEXAS\\IMPTEX.TEX",  "TEXAS\\VARGTEX.TEX",  "TEXAS\\PSCUTEX.TEX",
-        "TEXAS\\PIROTEX.TEX",  "TEXAS\\DARKTEX.TEX", "TEXAS\\SHAALTEX.TEX", "TEXAS\\BASETEX.TEX",
-        "TEXAS\\PBASETEX.TEX", "TEXAS\\VBASETEX.TEX"};
-    return list;
-}
-
 void forge_pack_art(const Output& out) {
     for (const ScreenSpec& s : screen_backgrounds())
         out.write(s.dos_path, make_packed_screen(s.draw()));
@@ -660,8 +621,6 @@ void forge_pack_art(const Output& out) {
         "MONS\\I_IMP.LIF",   "MONS\\I_MAR.LIF",   "MONS\\P_CORL.LIF",  "MONS\\P_CORM.LIF",
         "MONS\\P_CORR.LIF",  "MONS\\P_CUT.LIF",   "MONS\\P_PC.LIF",    "MONS\\P_PIR.LIF"};
     for (int set = 0; set < 20; ++set) out.write(monster_files[set], make_monster_sprites(set));
-    const auto& sets = texture_set_files();
-    for (size_t set = 0; set < sets.size(); ++set) out.write(sets[set], make_texture_set(int(set)));
 }
 
 } // namespace forge

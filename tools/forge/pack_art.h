@@ -36,10 +36,6 @@ Bytes make_overlay_archive();
 Bytes make_turnies_archive();
 Bytes make_uplifts_archive();
 Bytes make_map_sides_archive();
-// Texture sets: TEXAS\TEMPTEX.TEX (set 0) and the decks' own sets, 70 textures each.
-constexpr int kTexturesPerSet = 70;
-const std::vector<std::string>& texture_set_files();
-Bytes make_texture_set(int set);
 
 void forge_pack_art(const Output& out);
 

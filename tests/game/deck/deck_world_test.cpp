@@ -211,7 +211,7 @@ TEST_F(DeckWorld, LevelTestsStepsOpeningsClosedAndTwoLevelSectors) {
         bool ok;
     };
     const Case cases[] = {{-256, -30, 0, true}, {-256, -31, 0, false}, {-75, 0, 20, true},
-                          {-74, 0, 20, false},  {-75, 0, 0, false},   {0, 0, 0, false}};
+                          {-74, 0, 20, false},  {-75, 0, 0, false},    {0, 0, 0, false}};
     for (const Case& c : cases) {
         map_sector(1)->ceiling = int16_t(c.ceiling);
         map_sector(1)->floor = int16_t(c.floor);

@@ -30,7 +30,9 @@ class MainLoop : public GameTest {
     uint32_t ship_address(int index) {
         return pc::linear_of(g_game_state.ship_pool) + uint32_t(index) * sizeof(ShipRecord);
     }
-    ShipRecord& ship(int index) { return reinterpret_cast<ShipRecord*>(g_game_state.ship_pool)[index]; }
+    ShipRecord& ship(int index) {
+        return reinterpret_cast<ShipRecord*>(g_game_state.ship_pool)[index];
+    }
 };
 
 TEST_F(MainLoop, EnemyPadsStepThroughTheDarkDecksOnly) {
@@ -39,8 +41,13 @@ TEST_F(MainLoop, EnemyPadsStepThroughTheDarkDecksOnly) {
     struct Case {
         uint32_t before, after;
     } cases[] = {
-        {12, 13}, {13, 14}, {0, 0}, {5, 5}, {uint32_t(-3), uint32_t(-3)},
-        {ship_address(7), 13}, {ship_address(8), ship_address(8)},
+        {12, 13},
+        {13, 14},
+        {0, 0},
+        {5, 5},
+        {uint32_t(-3), uint32_t(-3)},
+        {ship_address(7), 13},
+        {ship_address(8), ship_address(8)},
     };
     for (const Case& c : cases) {
         g_boarding_target = c.before;
