@@ -35,23 +35,22 @@ struct HostOptions {
     pc::PcConfig pc;
 };
 
-const char kUsage[] =
-    "usage: vant [MAP [TEXTURES]] [host options]\n"
-    "  MAP        a deck under SPAM\\ (without .ZUL); default MAP.ZUL\n"
-    "  TEXTURES   a texture set under TEXAS\\ (without .TEX); default TEMPTEX\n"
-    "host options:\n"
-    "  --gamedir=DIR        the game directory (default: the current directory)\n"
-    "  --headless=SCRIPT    no window: virtual time, input from SCRIPT\n"
-    "  --capture-dir=DIR    where captures of the screen are written\n"
-    "  --max-ticks=N        headless: end after N ticks (default 200000)\n"
-    "  --record=FILE        write the session as an input script\n"
-    "  --fullscreen         start in full screen (F10 toggles)\n"
-    "  --integer-scale      scale the picture by whole numbers only\n"
-    "  --joystick           headless: a joystick is present\n"
-    "  --no-mouse           no mouse driver answers\n"
-    "  --no-vesa-640x480    the video BIOS does not list 640x480x256\n"
-    "  --conventional=BYTES free conventional memory\n"
-    "  --extended=BYTES     extended memory for the DPMI host\n";
+const char kUsage[] = "usage: vant [MAP [TEXTURES]] [host options]\n"
+                      "  MAP        a deck under SPAM\\ (without .ZUL); default MAP.ZUL\n"
+                      "  TEXTURES   a texture set under TEXAS\\ (without .TEX); default TEMPTEX\n"
+                      "host options:\n"
+                      "  --gamedir=DIR        the game directory (default: the current directory)\n"
+                      "  --headless=SCRIPT    no window: virtual time, input from SCRIPT\n"
+                      "  --capture-dir=DIR    where captures of the screen are written\n"
+                      "  --max-ticks=N        headless: end after N ticks (default 200000)\n"
+                      "  --record=FILE        write the session as an input script\n"
+                      "  --fullscreen         start in full screen (F10 toggles)\n"
+                      "  --integer-scale      scale the picture by whole numbers only\n"
+                      "  --joystick           headless: a joystick is present\n"
+                      "  --no-mouse           no mouse driver answers\n"
+                      "  --no-vesa-640x480    the video BIOS does not list 640x480x256\n"
+                      "  --conventional=BYTES free conventional memory\n"
+                      "  --extended=BYTES     extended memory for the DPMI host\n";
 
 bool starts_with(const char* s, const char* prefix, const char** rest) {
     size_t n = std::strlen(prefix);

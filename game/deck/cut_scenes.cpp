@@ -11,7 +11,9 @@ namespace {
 
 constexpr uint8_t kEscape = 0x01;
 
-bool escape_pressed() { return input_block().last_key == kEscape; }
+bool escape_pressed() {
+    return input_block().last_key == kEscape;
+}
 
 void free_picture_block() {
     if (g_picture_block != 0) heap_free(g_picture_block);
@@ -51,5 +53,9 @@ void play_picture_sequence() {
 
 } // namespace
 
-void play_opening_sequence() { play_picture_sequence(); }
-void play_closing_sequence() { play_picture_sequence(); }
+void play_opening_sequence() {
+    play_picture_sequence();
+}
+void play_closing_sequence() {
+    play_picture_sequence();
+}

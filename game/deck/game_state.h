@@ -19,65 +19,65 @@ struct GameState {
     uint8_t difficulty;                                      // 0x0025
     uint8_t auto_fire;                                       // 0x0026
     uint8_t unused_0027[33];
-    int32_t deck_darkness;          // 0x0048
-    int32_t fleet_countdown;        // 0x004C
-    int32_t fleet_targets[41];      // 0x0050
-    uint8_t known_disguises[16];    // 0x00F4
-    int32_t shields_down_count;     // 0x0104
-    uint32_t player_target;         // 0x0108
-    uint32_t ew_target;             // 0x010C
-    int32_t target_index;           // 0x0110
-    uint8_t ew_panel_states[2];     // 0x0114
-    uint8_t ew_devices[2];          // 0x0116
-    uint32_t ew_victims[2];         // 0x0118
-    uint8_t jam_reduction;          // 0x0120
-    uint8_t saved_throttle;         // 0x0121
-    uint8_t intruder_count;         // 0x0122
-    uint8_t player_unmasked;        // 0x0123
+    int32_t deck_darkness;                                           // 0x0048
+    int32_t fleet_countdown;                                         // 0x004C
+    int32_t fleet_targets[41];                                       // 0x0050
+    uint8_t known_disguises[16];                                     // 0x00F4
+    int32_t shields_down_count;                                      // 0x0104
+    uint32_t player_target;                                          // 0x0108
+    uint32_t ew_target;                                              // 0x010C
+    int32_t target_index;                                            // 0x0110
+    uint8_t ew_panel_states[2];                                      // 0x0114
+    uint8_t ew_devices[2];                                           // 0x0116
+    uint32_t ew_victims[2];                                          // 0x0118
+    uint8_t jam_reduction;                                           // 0x0120
+    uint8_t saved_throttle;                                          // 0x0121
+    uint8_t intruder_count;                                          // 0x0122
+    uint8_t player_unmasked;                                         // 0x0123
     int32_t map_focal, map_height, map_distance, map_pitch, map_yaw; // 0x0124
-    int32_t deck_ship_type;         // 0x0138
-    uint32_t texture_file_name;     // 0x013C (an address; a texture number in a save)
-    uint8_t door_keys[8];           // 0x0140
-    int32_t room_countdown;         // 0x0148
-    int32_t cargo_items[12];        // 0x014C
-    uint8_t cargo_slots[12 * 4];    // 0x017C DeviceSlot x 12
-    uint8_t unused_01AC[144];       // 0xFF
-    int32_t health, health_change, energy;                  // 0x023C
-    int32_t feet_height, standing_height, eye_to_feet;      // 0x0248
-    int32_t move_step, drift_x, drift_y;                    // 0x0254
-    int32_t star_cursor;            // 0x0260
-    int32_t current_system;         // 0x0264
-    int32_t course_target;          // 0x0268
-    int32_t time_compression;       // 0x026C
-    int32_t stasis_pieces;          // 0x0270
-    int32_t nova_bomb_pieces;       // 0x0274
-    uint8_t system_view_values[112]; // 0x0278
-    int32_t teleport_ship_count;    // 0x02E8
-    uint32_t boarding_target;       // 0x02EC
-    int32_t teleport_selection;     // 0x02F0
-    int32_t spell_list_count;       // 0x02F4
-    uint8_t spell_list[24];         // 0x02F8
-    int32_t spell_list_selection;   // 0x0310
-    uint8_t unused_0314[4];         // 0xFF
-    uint32_t hand_spells[2];        // 0x0318
-    uint8_t learnt_spells[15];      // 0x0320
+    int32_t deck_ship_type;                                          // 0x0138
+    uint32_t texture_file_name;            // 0x013C (an address; a texture number in a save)
+    uint8_t door_keys[8];                  // 0x0140
+    int32_t room_countdown;                // 0x0148
+    int32_t cargo_items[12];               // 0x014C
+    uint8_t cargo_slots[12 * 4];           // 0x017C DeviceSlot x 12
+    uint8_t unused_01AC[144];              // 0xFF
+    int32_t health, health_change, energy; // 0x023C
+    int32_t feet_height, standing_height, eye_to_feet; // 0x0248
+    int32_t move_step, drift_x, drift_y;               // 0x0254
+    int32_t star_cursor;                               // 0x0260
+    int32_t current_system;                            // 0x0264
+    int32_t course_target;                             // 0x0268
+    int32_t time_compression;                          // 0x026C
+    int32_t stasis_pieces;                             // 0x0270
+    int32_t nova_bomb_pieces;                          // 0x0274
+    uint8_t system_view_values[112];                   // 0x0278
+    int32_t teleport_ship_count;                       // 0x02E8
+    uint32_t boarding_target;                          // 0x02EC
+    int32_t teleport_selection;                        // 0x02F0
+    int32_t spell_list_count;                          // 0x02F4
+    uint8_t spell_list[24];                            // 0x02F8
+    int32_t spell_list_selection;                      // 0x0310
+    uint8_t unused_0314[4];                            // 0xFF
+    uint32_t hand_spells[2];                           // 0x0318
+    uint8_t learnt_spells[15];                         // 0x0320
     uint8_t unused_032F;
-    int32_t spell_timers[4];        // 0x0330
-    uint8_t deck_devices[18 * 4];   // 0x0340 DeviceSlot x 18
-    int32_t star_count;             // 0x0388
-    uint8_t star_systems[255 * 44]; // 0x038C StarSystem x 255
+    int32_t spell_timers[4];                 // 0x0330
+    uint8_t deck_devices[18 * 4];            // 0x0340 DeviceSlot x 18
+    int32_t star_count;                      // 0x0388
+    uint8_t star_systems[255 * 44];          // 0x038C StarSystem x 255
     int32_t ship_free_head, ship_high_water; // 0x2F60
-    uint8_t ship_pool[512 * 196];   // 0x2F68 ShipRecord x 512
-    uint32_t saved_pool_address;    // 0x1B768
-    uint8_t monster_links[256 * 8]; // 0x1B76C MonsterLink x 256
-    int32_t free_link, link_high_water; // 0x1BF6C
-    int32_t current_segment;        // 0x1BF74
-    uint32_t current_segment_ptr;   // 0x1BF78
-    int32_t current_sector;         // 0x1BF7C
-    uint8_t intruder_spawns[32 * 16]; // 0x1BF80
+    uint8_t ship_pool[512 * 196];            // 0x2F68 ShipRecord x 512
+    uint32_t saved_pool_address;             // 0x1B768
+    uint8_t monster_links[256 * 8];          // 0x1B76C MonsterLink x 256
+    int32_t free_link, link_high_water;      // 0x1BF6C
+    int32_t current_segment;                 // 0x1BF74
+    uint32_t current_segment_ptr;            // 0x1BF78
+    int32_t current_sector;                  // 0x1BF7C
+    uint8_t intruder_spawns[32 * 16];        // 0x1BF80
     uint8_t unused_1C180[16];
-    uint8_t theft_timers[20];       // 0x1C190
-    int32_t monsdata_owners[25];    // 0x1C1A4
+    uint8_t theft_timers[20];    // 0x1C190
+    int32_t monsdata_owners[25]; // 0x1C1A4
 };
 #pragma pack(pop)
 

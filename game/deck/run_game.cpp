@@ -27,10 +27,6 @@
 #include "game/deck/view_layout.h"
 #include "game/pc/console.h"
 #include "game/pc/machine.h"
-#include "game/space/campaign.h"
-#include "game/space/galaxy.h"
-#include "game/space/ship_record.h"
-#include "game/space/ships.h"
 #include "game/platform/cd_audio.h"
 #include "game/platform/clips.h"
 #include "game/platform/files.h"
@@ -43,14 +39,18 @@
 #include "game/platform/sound.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
+#include "game/space/campaign.h"
+#include "game/space/galaxy.h"
+#include "game/space/ship_record.h"
+#include "game/space/ships.h"
 
 uint32_t g_frame_counter = 0;
 uint32_t g_frame_ticks = 3;
 int32_t g_view_moved = 0;
 int32_t g_last_view[4] = {};
 HeapHandle g_picture_block = 0;
-const char* const g_picture_files[4] = {"PACS\\VIC1.PAC", "PACS\\GAMELOSE.PAC",
-                                        "PACS\\GAMEIN.PAC", "PACS\\VIC2.PAC"};
+const char* const g_picture_files[4] = {"PACS\\VIC1.PAC", "PACS\\GAMELOSE.PAC", "PACS\\GAMEIN.PAC",
+                                        "PACS\\VIC2.PAC"};
 uint32_t g_chosen_time_compression = 1;
 uint32_t g_pod_screen_choice = 1;
 
@@ -63,7 +63,9 @@ struct ExitStage {
     ExitEntry entry;
 };
 
-[[noreturn]] void leave(ExitEntry entry) { throw ExitStage{entry}; }
+[[noreturn]] void leave(ExitEntry entry) {
+    throw ExitStage{entry};
+}
 
 ShipRecord* ship_at(uint32_t address) {
     uint32_t pool = pc::linear_of(g_game_state.ship_pool);
@@ -78,7 +80,9 @@ ShipRecord* ship_by_index(int32_t index) {
     return reinterpret_cast<ShipRecord*>(g_game_state.ship_pool) + index;
 }
 
-bool is_ship_reference(uint32_t target) { return ship_at(target) != nullptr; }
+bool is_ship_reference(uint32_t target) {
+    return ship_at(target) != nullptr;
+}
 
 // The pass's deck view, with the player's height bobbing while walking.
 void render_pass_view() {
@@ -168,7 +172,8 @@ void new_game_block() {
 
 void defeat_from_lose_entry() {
     free_clip_channels();
-    if (!show_full_screen_picture(1)) exit_game_with_message("\nFailed to load file 'PACS\\GAMELOSE.PAC'.\n");
+    if (!show_full_screen_picture(1))
+        exit_game_with_message("\nFailed to load file 'PACS\\GAMELOSE.PAC'.\n");
     heap_free(g_picture_block);
     flush_input();
     play_music(5);
@@ -187,7 +192,8 @@ void defeat_from_lose_entry() {
 void defeat_path() {
     // The view sinks to the floor (in no sector there is no floor to sink to).
     for (int frame = 0; frame < 1000; ++frame) {
-        if (g_current_sector == -1 || sector_floor_height(g_current_sector) <= g_player_height) break;
+        if (g_current_sector == -1 || sector_floor_height(g_current_sector) <= g_player_height)
+            break;
         wait_countdown();
         input_block().countdown = 3;
         transform_deck_to_view();
@@ -206,7 +212,8 @@ void defeat_path() {
 void victory_path() {
     input_block().busy = 0xFF;
     play_music(6);
-    if (!show_full_screen_picture(0)) exit_game_with_message("\nFailed to load file 'PACS\\VIC1.PAC'.\n");
+    if (!show_full_screen_picture(0))
+        exit_game_with_message("\nFailed to load file 'PACS\\VIC1.PAC'.\n");
     play_closing_sequence();
     show_full_screen_picture(3);
     wait_for_key_press();
@@ -260,7 +267,8 @@ void run_start_up(int argc, char** argv) {
     g_shade_table = (g_back_buffer + kBackBufferBytes + 255) & ~255u;
     low_res_hud_hook = draw_low_res_hud;
     // 12.
-    if (!show_full_screen_picture(2)) exit_game_with_message("\nFailed to load file 'PACS\\GAMEIN.PAC'.\n");
+    if (!show_full_screen_picture(2))
+        exit_game_with_message("\nFailed to load file 'PACS\\GAMEIN.PAC'.\n");
     // 13 - 17.
     init_cd_audio();
     start_new_campaign();
@@ -416,7 +424,9 @@ void draw_cd_time(uint32_t value, uint8_t* address) {
     draw_text(text, address);
 }
 
-void lose_game_and_restart() { throw LoseGameSignal{}; }
+void lose_game_and_restart() {
+    throw LoseGameSignal{};
+}
 
 void act_on_room(uint16_t room_type) {
     switch (room_type) {
@@ -471,7 +481,8 @@ void act_on_room(uint16_t room_type) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

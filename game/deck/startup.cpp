@@ -38,7 +38,9 @@ constexpr uint32_t kPixelDoubleBlockBytes = 262400;
 
 std::string g_exit_message;
 
-[[noreturn]] void end_process(int status) { throw ProcessEnd{status}; }
+[[noreturn]] void end_process(int status) {
+    throw ProcessEnd{status};
+}
 
 // An argument names a file in a fixed directory: letters, digits and a few marks only.
 bool usable_base_name(const char* name, size_t longest) {
@@ -177,8 +179,8 @@ void reset_startup_state() {
     heap_reserve_records();
     maths_reserve_records();
     reset_game_state();
-    g_texture_name_buffer =
-        reinterpret_cast<char*>(pc::host(pc::reserve_program_data(kPathBufferSize), kPathBufferSize));
+    g_texture_name_buffer = reinterpret_cast<char*>(
+        pc::host(pc::reserve_program_data(kPathBufferSize), kPathBufferSize));
     std::strcpy(g_texture_name_buffer, "TEXAS\\TEMPTEX.TEX");
     g_texture_file_name = pc::linear_of(g_texture_name_buffer);
     std::strcpy(g_map_path, "MAP.ZUL");
@@ -249,9 +251,13 @@ int reserve_back_buffer() {
     return 0;
 }
 
-void set_exit_message(const char* text) { g_exit_message += text; }
+void set_exit_message(const char* text) {
+    g_exit_message += text;
+}
 
-void exit_game() { throw ExitGameSignal{}; }
+void exit_game() {
+    throw ExitGameSignal{};
+}
 
 void exit_game_with_message(const char* text) {
     set_exit_message(text);

@@ -21,9 +21,9 @@ struct InputEvent {
     Kind kind;
     uint8_t code = 0; // scan byte, button number
     bool down = false;
-    int32_t dx = 0, dy = 0;                    // motion, or axes x/y
-    int32_t ax2 = 0, ay2 = 0;                  // second stick's axes
-    std::vector<char> text;                    // capture file name
+    int32_t dx = 0, dy = 0;   // motion, or axes x/y
+    int32_t ax2 = 0, ay2 = 0; // second stick's axes
+    std::vector<char> text;   // capture file name
 };
 
 // A picture as shown: 32-bit 0x00RRGGBB pixels.

@@ -75,7 +75,9 @@ void reset_console() {
     s.transcript.clear();
 }
 
-void console_set_mirror(bool to_stdout) { cs().mirror = to_stdout; }
+void console_set_mirror(bool to_stdout) {
+    cs().mirror = to_stdout;
+}
 
 void console_write(const char* text) {
     auto& s = cs();
@@ -97,8 +99,12 @@ int console_printf(const char* format, ...) {
     return n;
 }
 
-const std::string& console_transcript() { return cs().transcript; }
-void console_clear_transcript() { cs().transcript.clear(); }
+const std::string& console_transcript() {
+    return cs().transcript;
+}
+void console_clear_transcript() {
+    cs().transcript.clear();
+}
 
 bool console_kbhit() {
     pump();

@@ -51,15 +51,21 @@ bool find_entry(const std::string& dir, const std::string& name, std::string* fo
     return ok;
 }
 
-DosReply fail(uint16_t code) { return {true, code}; }
+DosReply fail(uint16_t code) {
+    return {true, code};
+}
 
 uint16_t error_from_errno() {
     switch (errno) {
-    case ENOENT: return kDosFileNotFound;
-    case ENOTDIR: return kDosPathNotFound;
+    case ENOENT:
+        return kDosFileNotFound;
+    case ENOTDIR:
+        return kDosPathNotFound;
     case EMFILE:
-    case ENFILE: return kDosTooManyFiles;
-    default: return kDosAccessDenied;
+    case ENFILE:
+        return kDosTooManyFiles;
+    default:
+        return kDosAccessDenied;
     }
 }
 
@@ -88,8 +94,12 @@ int host_fd(uint16_t handle) {
 
 } // namespace
 
-void set_game_directory(const std::string& host_dir) { ds().root = host_dir; }
-const std::string& game_directory() { return ds().root; }
+void set_game_directory(const std::string& host_dir) {
+    ds().root = host_dir;
+}
+const std::string& game_directory() {
+    return ds().root;
+}
 
 void reset_dos() {
     for (auto& [h, fd] : ds().handles) ::close(fd);
@@ -209,7 +219,8 @@ DosReply dos_get_file_date_time(uint16_t handle) {
     time_t t = st.st_mtime;
     localtime_r(&t, &tm);
     uint16_t time = uint16_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
-    uint16_t date = uint16_t((std::max(tm.tm_year - 80, 0)) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    uint16_t date =
+        uint16_t((std::max(tm.tm_year - 80, 0)) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
     return {false, uint32_t(date) << 16 | time};
 }
 
@@ -221,6 +232,8 @@ DosReply dos_rename(const char* from, const char* to) {
     return {false, 0};
 }
 
-int dos_open_handle_count() { return int(ds().handles.size()); }
+int dos_open_handle_count() {
+    return int(ds().handles.size());
+}
 
 } // namespace pc

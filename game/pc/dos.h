@@ -28,15 +28,15 @@ void reset_dos(); // closes every handle
 // component keeps its spelling. False when the path is malformed or leaves the directory.
 bool resolve_dos_path(const char* dos_path, std::string* host_path, bool must_exist);
 
-DosReply dos_create(const char* name, uint16_t attributes);        // 3Ch
-DosReply dos_open(const char* name, uint8_t mode);                 // 3Dh
-DosReply dos_close(uint16_t handle);                               // 3Eh
-DosReply dos_read(uint16_t handle, uint32_t count, void* buffer);  // 3Fh
+DosReply dos_create(const char* name, uint16_t attributes);              // 3Ch
+DosReply dos_open(const char* name, uint8_t mode);                       // 3Dh
+DosReply dos_close(uint16_t handle);                                     // 3Eh
+DosReply dos_read(uint16_t handle, uint32_t count, void* buffer);        // 3Fh
 DosReply dos_write(uint16_t handle, uint32_t count, const void* buffer); // 40h
-DosReply dos_delete(const char* name);                             // 41h
-DosReply dos_seek(uint16_t handle, uint8_t mode, int32_t offset);  // 42h
-DosReply dos_get_file_date_time(uint16_t handle);                  // 5700h: DX << 16 | CX
-DosReply dos_rename(const char* from, const char* to);             // 56h
+DosReply dos_delete(const char* name);                                   // 41h
+DosReply dos_seek(uint16_t handle, uint8_t mode, int32_t offset);        // 42h
+DosReply dos_get_file_date_time(uint16_t handle);                        // 5700h: DX << 16 | CX
+DosReply dos_rename(const char* from, const char* to);                   // 56h
 int dos_open_handle_count();
 
 } // namespace pc

@@ -10,7 +10,9 @@
 namespace pc {
 namespace {
 
-bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool same(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 bool parse_int(const std::string& s, int64_t* v) {
     if (s.empty()) return false;
@@ -177,19 +179,27 @@ std::string format_script_event(const ScriptEvent& s) {
         out << "key " << ((e.code & 0x80) ? "up " : "down ")
             << scan_key_name(ScanKey{uint8_t(e.code & 0x7F), false});
         break;
-    case InputEvent::Kind::MouseMotion: out << "mouse move " << e.dx << ' ' << e.dy; break;
+    case InputEvent::Kind::MouseMotion:
+        out << "mouse move " << e.dx << ' ' << e.dy;
+        break;
     case InputEvent::Kind::MouseButton:
         out << "mouse " << (e.down ? "down " : "up ")
-            << (e.code == 0 ? "left" : e.code == 1 ? "right" : "middle");
+            << (e.code == 0   ? "left"
+                : e.code == 1 ? "right"
+                              : "middle");
         break;
     case InputEvent::Kind::JoystickAxes:
         out << "joystick axes " << e.dx << ' ' << e.dy << ' ' << e.ax2 << ' ' << e.ay2;
         break;
-    case InputEvent::Kind::JoystickButtons: out << "joystick buttons " << int(e.code); break;
+    case InputEvent::Kind::JoystickButtons:
+        out << "joystick buttons " << int(e.code);
+        break;
     case InputEvent::Kind::Capture:
         out << "capture " << std::string(e.text.begin(), e.text.end());
         break;
-    case InputEvent::Kind::Quit: out << "quit"; break;
+    case InputEvent::Kind::Quit:
+        out << "quit";
+        break;
     }
     return out.str();
 }

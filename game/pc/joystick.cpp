@@ -50,8 +50,12 @@ void reset_joystick(bool present) {
     install_real_mode_interrupt_service(0x15, int15_service);
 }
 
-bool joystick_present() { return js().present; }
-void joystick_set_present(bool present) { js().present = present; }
+bool joystick_present() {
+    return js().present;
+}
+void joystick_set_present(bool present) {
+    js().present = present;
+}
 
 void joystick_host_axes(uint16_t ax, uint16_t ay, uint16_t bx, uint16_t by) {
     auto& s = js();
@@ -61,7 +65,9 @@ void joystick_host_axes(uint16_t ax, uint16_t ay, uint16_t bx, uint16_t by) {
     s.axes[3] = by;
 }
 
-void joystick_host_buttons(uint8_t held) { js().buttons = held & 0x0F; }
+void joystick_host_buttons(uint8_t held) {
+    js().buttons = held & 0x0F;
+}
 
 bool joystick_read_buttons(uint8_t* al) {
     if (!js().present) return false;

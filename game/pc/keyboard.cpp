@@ -31,11 +31,11 @@ KeyboardState& kb() {
 }
 
 // Characters of set-1 make codes, without and with Shift.
-const char kPlain[0x3A] = {0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
-                           '-', '=', 8,   9,   'q', 'w', 'e', 'r', 't', 'y', 'u', 'i',
-                           'o', 'p', '[', ']', 13,  0,   'a', 's', 'd', 'f', 'g', 'h',
-                           'j', 'k', 'l', ';', '\'', '`', 0,  '\\', 'z', 'x', 'c', 'v',
-                           'b', 'n', 'm', ',', '.', '/', 0,   '*', 0,   ' '};
+const char kPlain[0x3A] = {0,   27,  '1', '2', '3',  '4', '5', '6',  '7', '8', '9', '0',
+                           '-', '=', 8,   9,   'q',  'w', 'e', 'r',  't', 'y', 'u', 'i',
+                           'o', 'p', '[', ']', 13,   0,   'a', 's',  'd', 'f', 'g', 'h',
+                           'j', 'k', 'l', ';', '\'', '`', 0,   '\\', 'z', 'x', 'c', 'v',
+                           'b', 'n', 'm', ',', '.',  '/', 0,   '*',  0,   ' '};
 const char kShifted[0x3A] = {0,   27,  '!', '@', '#', '$', '%', '^', '&', '*', '(', ')',
                              '_', '+', 8,   9,   'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I',
                              'O', 'P', '{', '}', 13,  0,   'A', 'S', 'D', 'F', 'G', 'H',
@@ -91,9 +91,13 @@ void track_typematic(uint8_t byte, uint64_t now) {
 
 } // namespace
 
-void reset_keyboard() { kb() = KeyboardState{}; }
+void reset_keyboard() {
+    kb() = KeyboardState{};
+}
 
-void keyboard_queue_byte(uint8_t scan_byte) { kb().queue.push_back(scan_byte); }
+void keyboard_queue_byte(uint8_t scan_byte) {
+    kb().queue.push_back(scan_byte);
+}
 
 void keyboard_deliver(uint64_t now_us) {
     auto& s = kb();
@@ -110,15 +114,25 @@ void keyboard_deliver(uint64_t now_us) {
     }
 }
 
-uint8_t keyboard_read_port60() { return kb().port60; }
-uint8_t keyboard_read_port61() { return kb().port61; }
-void keyboard_write_port61(uint8_t value) { kb().port61 = value & 0x7F; }
+uint8_t keyboard_read_port60() {
+    return kb().port60;
+}
+uint8_t keyboard_read_port61() {
+    return kb().port61;
+}
+void keyboard_write_port61(uint8_t value) {
+    kb().port61 = value & 0x7F;
+}
 void interrupt_controller_write(uint8_t value) {
     if (value == 0x20) ++kb().eoi_count;
 }
-uint32_t interrupt_controller_eoi_count() { return kb().eoi_count; }
+uint32_t interrupt_controller_eoi_count() {
+    return kb().eoi_count;
+}
 
-bool bios_key_available() { return !kb().bios_buffer.empty(); }
+bool bios_key_available() {
+    return !kb().bios_buffer.empty();
+}
 
 uint16_t bios_read_key() {
     auto& s = kb();

@@ -52,17 +52,27 @@ uint64_t next_timer_due() {
 
 void dispatch(const InputEvent& e) {
     switch (e.kind) {
-    case InputEvent::Kind::ScanCode: keyboard_queue_byte(e.code); break;
-    case InputEvent::Kind::MouseMotion: mouse_host_motion(e.dx, e.dy); break;
-    case InputEvent::Kind::MouseButton: mouse_host_button(e.code, e.down); break;
+    case InputEvent::Kind::ScanCode:
+        keyboard_queue_byte(e.code);
+        break;
+    case InputEvent::Kind::MouseMotion:
+        mouse_host_motion(e.dx, e.dy);
+        break;
+    case InputEvent::Kind::MouseButton:
+        mouse_host_button(e.code, e.down);
+        break;
     case InputEvent::Kind::JoystickAxes:
         joystick_host_axes(uint16_t(e.dx), uint16_t(e.dy), uint16_t(e.ax2), uint16_t(e.ay2));
         break;
-    case InputEvent::Kind::JoystickButtons: joystick_host_buttons(e.code); break;
+    case InputEvent::Kind::JoystickButtons:
+        joystick_host_buttons(e.code);
+        break;
     case InputEvent::Kind::Capture:
         capture_picture(std::string(e.text.begin(), e.text.end()));
         break;
-    case InputEvent::Kind::Quit: m().quit_pending = true; break;
+    case InputEvent::Kind::Quit:
+        m().quit_pending = true;
+        break;
     }
 }
 
@@ -87,8 +97,12 @@ void deliver_ticks(uint64_t now) {
 
 } // namespace
 
-void set_backend(Backend* backend) { m().backend = backend; }
-Backend* backend() { return m().backend; }
+void set_backend(Backend* backend) {
+    m().backend = backend;
+}
+Backend* backend() {
+    return m().backend;
+}
 
 void reset_machine() {
     auto& s = m();
@@ -104,9 +118,13 @@ uint64_t now_us() {
     return s.backend ? s.backend->now_us() : s.virtual_now;
 }
 
-uint64_t machine_ticks() { return now_us() / kDefaultTimerPeriodUs; }
+uint64_t machine_ticks() {
+    return now_us() / kDefaultTimerPeriodUs;
+}
 
-bool in_interrupt() { return m().in_interrupt; }
+bool in_interrupt() {
+    return m().in_interrupt;
+}
 
 void pump() {
     auto& s = m();
@@ -145,7 +163,8 @@ void idle() {
     if (s.in_interrupt) return;
     uint64_t now = now_us();
     uint64_t due = next_timer_due();
-    if (due == UINT64_MAX || due < now) due = (due == UINT64_MAX) ? now + kDefaultTimerPeriodUs : now;
+    if (due == UINT64_MAX || due < now)
+        due = (due == UINT64_MAX) ? now + kDefaultTimerPeriodUs : now;
     if (s.backend) {
         s.backend->wait_until(due);
     } else {
@@ -189,16 +208,24 @@ void timer_stop(int handle) {
 void timer_release(int handle) {
     if (Timer* t = timer_at(handle)) *t = Timer{};
 }
-void timer_release_all() { m().timers.clear(); }
+void timer_release_all() {
+    m().timers.clear();
+}
 bool timer_running(int handle) {
     Timer* t = timer_at(handle);
     return t && t->running;
 }
 
-void set_quit_handler(std::function<void()> handler) { m().quit_handler = std::move(handler); }
-bool quit_requested() { return m().quit_pending; }
+void set_quit_handler(std::function<void()> handler) {
+    m().quit_handler = std::move(handler);
+}
+bool quit_requested() {
+    return m().quit_pending;
+}
 
-void set_capture_dir(const std::string& dir) { m().capture_dir = dir; }
+void set_capture_dir(const std::string& dir) {
+    m().capture_dir = dir;
+}
 
 bool capture_picture(const std::string& path) {
     Picture picture;
@@ -209,6 +236,8 @@ bool capture_picture(const std::string& path) {
     return write_png(full, picture);
 }
 
-void inject_event(const InputEvent& event) { m().injected.push_back(event); }
+void inject_event(const InputEvent& event) {
+    m().injected.push_back(event);
+}
 
 } // namespace pc

@@ -142,7 +142,8 @@ void reset_memory(const MemoryConfig& config) {
     s.next_selector = 0x100;
     uint32_t free_paragraphs = config.free_conventional / 16;
     uint32_t arena_top = kConventionalEnd / 16;
-    uint32_t first = arena_top - std::min<uint32_t>(free_paragraphs, arena_top - kDosArenaStart / 16);
+    uint32_t first =
+        arena_top - std::min<uint32_t>(free_paragraphs, arena_top - kDosArenaStart / 16);
     s.arena_first = uint16_t(first);
     s.arena_paragraphs = uint16_t(arena_top - first);
     s.extended_blocks.clear();
@@ -157,9 +158,13 @@ void reset_memory(const MemoryConfig& config) {
     reset_interrupt_services();
 }
 
-const MemoryConfig& memory_config() { return state().config; }
+const MemoryConfig& memory_config() {
+    return state().config;
+}
 
-uint32_t memory_size() { return state().size; }
+uint32_t memory_size() {
+    return state().size;
+}
 
 bool is_inside(Linear address, uint32_t size) {
     auto& s = state();
@@ -288,6 +293,8 @@ bool dpmi_free_memory_block(uint32_t handle) {
     return state().extended_blocks.erase(handle) == 1;
 }
 
-bool dpmi_lock_linear_region(Linear address, uint32_t size) { return is_inside(address, size); }
+bool dpmi_lock_linear_region(Linear address, uint32_t size) {
+    return is_inside(address, size);
+}
 
 } // namespace pc

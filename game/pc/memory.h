@@ -14,11 +14,11 @@ inline constexpr Linear kDosArenaStart = 0x10000;   // first paragraph DOS hands
 inline constexpr Linear kConventionalEnd = 0xA0000; // 640 KB
 inline constexpr Linear kVideoWindow = 0xA0000;     // 64 KB banked window
 inline constexpr uint32_t kVideoWindowSize = 0x10000;
-inline constexpr Linear kVideoBiosRom = 0xC0000;    // the VESA BIOS's own tables
-inline constexpr Linear kProgramData = 0x100000;    // the program's fixed records
+inline constexpr Linear kVideoBiosRom = 0xC0000; // the VESA BIOS's own tables
+inline constexpr Linear kProgramData = 0x100000; // the program's fixed records
 inline constexpr uint32_t kProgramDataSize = 0x100000;
 inline constexpr uint32_t kProgramDataFixed = 0x20000; // the game-state block's place
-inline constexpr Linear kExtendedStart = 0x200000;  // what the DPMI host hands out
+inline constexpr Linear kExtendedStart = 0x200000;     // what the DPMI host hands out
 inline constexpr uint32_t kMaxExtended = 192u << 20;
 
 struct MemoryConfig {
@@ -55,8 +55,12 @@ inline uint32_t read_u32(Linear address) {
     __builtin_memcpy(&v, host(address, 4), 4);
     return v;
 }
-inline void write_u16(Linear address, uint16_t v) { __builtin_memcpy(host(address, 2), &v, 2); }
-inline void write_u32(Linear address, uint32_t v) { __builtin_memcpy(host(address, 4), &v, 4); }
+inline void write_u16(Linear address, uint16_t v) {
+    __builtin_memcpy(host(address, 2), &v, 2);
+}
+inline void write_u32(Linear address, uint32_t v) {
+    __builtin_memcpy(host(address, 4), &v, 4);
+}
 
 // The program's fixed data (records that a save writes or that hold addresses): a bump
 // allocator in the program-data area, 16-byte aligned, zero-filled.
@@ -79,7 +83,7 @@ bool dpmi_free_dos_memory(uint16_t selector);
 using InterruptHandler = void (*)();
 void dpmi_get_real_mode_vector(uint8_t vector, uint16_t* segment, uint16_t* offset); // 0200h
 void dpmi_set_real_mode_vector(uint8_t vector, uint16_t segment, uint16_t offset);   // 0201h
-InterruptHandler dpmi_get_protected_mode_vector(uint8_t vector);                      // 0204h
+InterruptHandler dpmi_get_protected_mode_vector(uint8_t vector);                     // 0204h
 void dpmi_set_protected_mode_vector(uint8_t vector, InterruptHandler handler);       // 0205h
 
 // Real-mode routines of the program (code in its real-mode module) are host routines

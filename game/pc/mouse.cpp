@@ -21,7 +21,9 @@ MouseState& ms() {
     return s;
 }
 
-int16_t saturate16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }
+int16_t saturate16(int64_t v) {
+    return int16_t(std::clamp<int64_t>(v, -32768, 32767));
+}
 
 bool int33_service(RealModeRegisters& r) {
     uint16_t ax = uint16_t(r.eax);
@@ -60,7 +62,9 @@ void reset_mouse(bool driver_present) {
     install_real_mode_interrupt_service(0x33, int33_service);
 }
 
-void mouse_set_driver_present(bool present) { ms().present = present; }
+void mouse_set_driver_present(bool present) {
+    ms().present = present;
+}
 
 void mouse_host_motion(int32_t dx, int32_t dy) {
     auto& s = ms();

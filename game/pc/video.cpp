@@ -32,7 +32,9 @@ VideoState& vs() {
     return s;
 }
 
-uint8_t* window() { return host(kVideoWindow, kVideoWindowSize); }
+uint8_t* window() {
+    return host(kVideoWindow, kVideoWindowSize);
+}
 
 void write_back_window() {
     auto& s = vs();
@@ -50,8 +52,12 @@ void map_window(uint32_t offset) {
     std::memcpy(window(), s.vram.data() + offset, kVideoWindowSize);
 }
 
-void put16(Linear a, uint16_t v) { std::memcpy(host(a, 2), &v, 2); }
-void put32(Linear a, uint32_t v) { std::memcpy(host(a, 4), &v, 4); }
+void put16(Linear a, uint16_t v) {
+    std::memcpy(host(a, 2), &v, 2);
+}
+void put32(Linear a, uint32_t v) {
+    std::memcpy(host(a, 4), &v, 4);
+}
 
 Linear real_mode_address(uint16_t segment, uint16_t offset) {
     return (Linear(segment) << 4) + offset;
@@ -75,9 +81,15 @@ bool int10_service(RealModeRegisters& r) {
     }
     uint16_t status = 0x014F;
     switch (ax) {
-    case 0x4F00: status = vesa_get_controller_info(buffer); break;
-    case 0x4F01: status = vesa_get_mode_info(uint16_t(r.ecx), buffer); break;
-    case 0x4F02: status = vesa_set_mode(uint16_t(r.ebx)); break;
+    case 0x4F00:
+        status = vesa_get_controller_info(buffer);
+        break;
+    case 0x4F01:
+        status = vesa_get_mode_info(uint16_t(r.ecx), buffer);
+        break;
+    case 0x4F02:
+        status = vesa_set_mode(uint16_t(r.ebx));
+        break;
     case 0x4F05:
         if ((r.ebx >> 8 & 0xFF) == 0) {
             status = vesa_set_window(uint8_t(r.ebx), uint16_t(r.edx));
@@ -87,13 +99,17 @@ bool int10_service(RealModeRegisters& r) {
             status = 0x004F;
         }
         break;
-    case 0x4F07: status = vesa_set_display_start(uint16_t(r.ecx), uint16_t(r.edx)); break;
+    case 0x4F07:
+        status = vesa_set_display_start(uint16_t(r.ecx), uint16_t(r.edx));
+        break;
     }
     r.eax = (r.eax & 0xFFFF0000u) | status;
     return true;
 }
 
-uint8_t expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+uint8_t expand6(uint8_t v) {
+    return uint8_t((v << 2) | (v >> 4));
+}
 
 uint32_t dac_rgb(uint8_t index) {
     const uint8_t* p = vs().dac + index * 3;
@@ -123,9 +139,13 @@ void reset_video(const VideoConfig& config) {
     install_real_mode_interrupt_service(0x10, int10_service);
 }
 
-const VideoConfig& video_config() { return vs().config; }
+const VideoConfig& video_config() {
+    return vs().config;
+}
 
-uint8_t bios_get_video_mode() { return vs().bios_mode; }
+uint8_t bios_get_video_mode() {
+    return vs().bios_mode;
+}
 
 void bios_set_video_mode(uint8_t mode) {
     auto& s = vs();
@@ -208,8 +228,12 @@ DisplayKind display_kind() {
     return DisplayKind::Text;
 }
 
-uint32_t display_start_offset() { return vs().display_start; }
-uint32_t window_offset() { return vs().window_offset; }
+uint32_t display_start_offset() {
+    return vs().display_start;
+}
+uint32_t window_offset() {
+    return vs().window_offset;
+}
 
 const uint8_t* video_memory() {
     write_back_window();
@@ -246,11 +270,17 @@ static uint8_t& next_dac_component() {
     return component;
 }
 
-void dac_write_data(uint8_t value) { next_dac_component() = value & 0x3F; }
+void dac_write_data(uint8_t value) {
+    next_dac_component() = value & 0x3F;
+}
 
-uint8_t dac_read_data() { return next_dac_component(); }
+uint8_t dac_read_data() {
+    return next_dac_component();
+}
 
-const uint8_t* dac_palette() { return vs().dac; }
+const uint8_t* dac_palette() {
+    return vs().dac;
+}
 
 uint8_t read_input_status() {
     // The vertical retrace bit (3) turns on and off every two reads, so that waits for the

@@ -11,8 +11,8 @@ namespace pc {
 
 struct VideoConfig {
     bool vesa_present = true;
-    bool mode_101_listed = true;          // off: the mode list lacks 640x480x256
-    uint16_t window_granularity_kb = 64;  // 4 gives bank 3 at position 48
+    bool mode_101_listed = true;         // off: the mode list lacks 640x480x256
+    uint16_t window_granularity_kb = 64; // 4 gives bank 3 at position 48
 };
 
 inline constexpr uint32_t kVideoMemorySize = 1u << 20;
@@ -28,10 +28,10 @@ uint8_t bios_get_video_mode();
 void bios_set_video_mode(uint8_t mode);
 
 // VESA functions; each returns the status (004Fh on success). Buffers are linear addresses.
-uint16_t vesa_get_controller_info(Linear buffer);                 // 4F00h
-uint16_t vesa_get_mode_info(uint16_t mode, Linear buffer);        // 4F01h
-uint16_t vesa_set_mode(uint16_t mode);                            // 4F02h
-uint16_t vesa_set_window(uint8_t window, uint16_t position);      // 4F05h
+uint16_t vesa_get_controller_info(Linear buffer);                     // 4F00h
+uint16_t vesa_get_mode_info(uint16_t mode, Linear buffer);            // 4F01h
+uint16_t vesa_set_mode(uint16_t mode);                                // 4F02h
+uint16_t vesa_set_window(uint8_t window, uint16_t position);          // 4F05h
 uint16_t vesa_set_display_start(uint16_t first_pixel, uint16_t line); // 4F07h
 
 // What the display shows now.

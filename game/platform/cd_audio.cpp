@@ -10,6 +10,8 @@ void init_cd_audio() {}
 void stop_cd_audio() {}
 void unlock_cd_door() {}
 void play_random_cd_track() {}
-CdPosition get_cd_track_position() { return CdPosition{0, 0, 0}; }
+CdPosition get_cd_track_position() {
+    return CdPosition{0, 0, 0};
+}
 void lower_cd_volume() {}
 void raise_cd_volume() {}

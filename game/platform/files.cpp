@@ -23,7 +23,9 @@ long stdio_size(FILE* f) {
     return size;
 }
 
-DosResult from(pc::DosReply r) { return DosResult{r.carry, r.value}; }
+DosResult from(pc::DosReply r) {
+    return DosResult{r.carry, r.value};
+}
 
 } // namespace
 
@@ -76,9 +78,15 @@ int file_exists(const char* path) {
     return 1;
 }
 
-DosResult open_file_read(const char* name) { return from(pc::dos_open(name, 0)); }
-DosResult open_file_update(const char* name) { return from(pc::dos_open(name, 2)); }
-DosResult create_file(const char* name) { return from(pc::dos_create(name, 0)); }
+DosResult open_file_read(const char* name) {
+    return from(pc::dos_open(name, 0));
+}
+DosResult open_file_update(const char* name) {
+    return from(pc::dos_open(name, 2));
+}
+DosResult create_file(const char* name) {
+    return from(pc::dos_create(name, 0));
+}
 DosResult read_from_file(uint16_t handle, uint32_t count, void* buffer) {
     return from(pc::dos_read(handle, count, buffer));
 }
@@ -88,8 +96,12 @@ DosResult write_to_file(uint16_t handle, uint32_t count, const void* buffer) {
 DosResult seek_file(uint16_t handle, uint8_t mode, int32_t offset) {
     return from(pc::dos_seek(handle, mode, offset));
 }
-void close_file(uint16_t handle) { pc::dos_close(handle); }
-DosResult get_file_date_time(uint16_t handle) { return from(pc::dos_get_file_date_time(handle)); }
+void close_file(uint16_t handle) {
+    pc::dos_close(handle);
+}
+DosResult get_file_date_time(uint16_t handle) {
+    return from(pc::dos_get_file_date_time(handle));
+}
 
 int32_t open_read_sized(const char* name, uint32_t* size) {
     DosResult open = open_file_read(name);

@@ -41,7 +41,9 @@ void slide_blocks() {
     g_heap_top = running;
 }
 
-HeapHandle handle_of(const HeapEntry* e) { return pc::linear_of(e); }
+HeapHandle handle_of(const HeapEntry* e) {
+    return pc::linear_of(e);
+}
 
 HeapEntry* first_empty_entry() {
     for (int i = 0; i < kHeapEntryCount; ++i)
@@ -73,13 +75,19 @@ HeapEntry* heap_entry_at(int index) {
     return pc::at<HeapEntry>(g_heap_entries + uint32_t(index) * sizeof(HeapEntry));
 }
 
-HeapEntry* heap_entry(HeapHandle handle) { return handle ? pc::at<HeapEntry>(handle) : nullptr; }
-uint32_t heap_address(HeapHandle handle) { return heap_entry(handle)->address; }
+HeapEntry* heap_entry(HeapHandle handle) {
+    return handle ? pc::at<HeapEntry>(handle) : nullptr;
+}
+uint32_t heap_address(HeapHandle handle) {
+    return heap_entry(handle)->address;
+}
 uint8_t* heap_pointer(HeapHandle handle) {
     HeapEntry* e = heap_entry(handle);
     return pc::host(e->address, e->size & kHeapSizeMask);
 }
-uint32_t* pack_slot(int index) { return pc::at<uint32_t>(g_pack_slots + uint32_t(index) * 4); }
+uint32_t* pack_slot(int index) {
+    return pc::at<uint32_t>(g_pack_slots + uint32_t(index) * 4);
+}
 
 uint32_t heap_init() {
     if (g_heap_entries == 0) heap_reserve_records();
@@ -217,7 +225,9 @@ pc::Linear allocate_dos_memory(uint32_t bytes) {
     return address;
 }
 
-void set_real_mode_module_selector(uint16_t selector) { g_module_selector = selector; }
+void set_real_mode_module_selector(uint16_t selector) {
+    g_module_selector = selector;
+}
 
 void free_real_mode_module() {
     if (g_module_selector != 0) pc::dpmi_free_dos_memory(g_module_selector);

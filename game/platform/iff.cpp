@@ -45,7 +45,9 @@ char* format_decimal_padded(uint32_t value, int digits, char* buffer) {
     return buffer;
 }
 
-char* format_decimal(uint32_t value, char* buffer) { return format_decimal_padded(value, 0, buffer); }
+char* format_decimal(uint32_t value, char* buffer) {
+    return format_decimal_padded(value, 0, buffer);
+}
 
 char* append_string(char* destination, const char* source) {
     while ((*destination = *source++) != 0) ++destination;
@@ -117,8 +119,8 @@ int unpack_byterun1(const uint8_t* source, uint32_t source_size, uint8_t* destin
     return 0;
 }
 
-bool write_iff_file(const char* name, const uint8_t* packed, uint32_t packed_length,
-                    uint16_t width, uint16_t height) {
+bool write_iff_file(const char* name, const uint8_t* packed, uint32_t packed_length, uint16_t width,
+                    uint16_t height) {
     IffChunks chunks;
     if (!find_iff_chunks(g_palette_header, kPaletteHeaderBytes, &chunks)) return false;
     uint8_t* header = g_palette_header;
@@ -156,7 +158,8 @@ void save_screenshot() {
     if (g_display_mode == 3) {
         width = 320;
         height = 200;
-        length = pack_byterun1_rows(pc::host(pc::kVideoWindow, 64000), heap_pointer(block), 320, 200);
+        length =
+            pack_byterun1_rows(pc::host(pc::kVideoWindow, 64000), heap_pointer(block), 320, 200);
     } else {
         width = 640;
         height = 480;

@@ -50,8 +50,12 @@ void handle_scan_code() {
 
 } // namespace
 
-bool input_block_loaded() { return g_input_timer_block != 0; }
-bool keyboard_handlers_installed() { return g_handlers_installed; }
+bool input_block_loaded() {
+    return g_input_timer_block != 0;
+}
+bool keyboard_handlers_installed() {
+    return g_handlers_installed;
+}
 
 void reset_input_block() {
     g_input_timer_block = 0;
@@ -126,8 +130,12 @@ void update_control_bits(uint8_t code) {
     }
 }
 
-void keyboard_handler() { handle_scan_code(); }
-void rm_keyboard_handler() { handle_scan_code(); }
+void keyboard_handler() {
+    handle_scan_code();
+}
+void rm_keyboard_handler() {
+    handle_scan_code();
+}
 
 void timer_callback(uint32_t) {
     if (!input_block_loaded()) return;

@@ -86,7 +86,9 @@ extern uint16_t g_transfer_segment;
 extern uint16_t g_transfer_offset;
 extern pc::Linear g_transfer_address;
 
-inline InputTimerBlock& input_block() { return *pc::at<InputTimerBlock>(g_input_timer_block); }
+inline InputTimerBlock& input_block() {
+    return *pc::at<InputTimerBlock>(g_input_timer_block);
+}
 bool input_block_loaded();
 
 void load_real_mode_module();

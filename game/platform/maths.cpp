@@ -33,7 +33,9 @@ template <typename T> uint32_t square_root(T n, int pairs) {
     return uint32_t(root);
 }
 
-int32_t table(int i) { return g_sine_table[i]; }
+int32_t table(int i) {
+    return g_sine_table[i];
+}
 
 } // namespace
 
@@ -64,9 +66,15 @@ void compute_sin_cos() {
     g_trig_cos = cos_negative ? -c : c;
 }
 
-uint32_t compute_square_root64(uint64_t value) { return square_root<uint64_t>(value, 32); }
-uint32_t compute_square_root32(uint32_t value) { return square_root<uint32_t>(value, 16); }
-uint32_t compute_square_root_floor(uint32_t value) { return square_root<uint32_t>(value, 16); }
+uint32_t compute_square_root64(uint64_t value) {
+    return square_root<uint64_t>(value, 32);
+}
+uint32_t compute_square_root32(uint32_t value) {
+    return square_root<uint32_t>(value, 16);
+}
+uint32_t compute_square_root_floor(uint32_t value) {
+    return square_root<uint32_t>(value, 16);
+}
 uint32_t compute_square_root_halves(uint16_t high, uint16_t low) {
     return compute_square_root32(uint32_t(high) << 16 | low);
 }
@@ -189,7 +197,9 @@ static uint8_t shift_register_step(uint8_t old) {
     return uint8_t((old >> 1) | (((old & 1) ^ ((old >> 3) & 1)) << 7));
 }
 
-uint8_t get_random_byte() { return g_random_state = shift_register_step(g_random_state); }
+uint8_t get_random_byte() {
+    return g_random_state = shift_register_step(g_random_state);
+}
 uint8_t get_system_random_byte() {
     return g_system_random_state = shift_register_step(g_system_random_state);
 }
@@ -199,4 +209,6 @@ int game_rand() {
     return int((g_rand_next / 65536u) % 32768u);
 }
 
-void reset_game_rand() { g_rand_next = 1; }
+void reset_game_rand() {
+    g_rand_next = 1;
+}

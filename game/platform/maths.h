@@ -7,7 +7,7 @@
 #include "game/pc/memory.h"
 
 inline constexpr uint32_t kSineEntries = 4097;
-inline constexpr uint32_t kSineTableBytes = kSineEntries * 4;  // 16,388
+inline constexpr uint32_t kSineTableBytes = kSineEntries * 4; // 16,388
 inline constexpr uint32_t kPaletteHeaderBytes = 824;
 inline constexpr uint32_t kSineFileBytes = kSineTableBytes + kPaletteHeaderBytes; // 17,212
 

@@ -99,7 +99,9 @@ bool parse_iff_picture(const uint8_t* image, uint32_t size) {
     return true;
 }
 
-void apply_game_palette() { parse_iff_picture(g_palette_header, kPaletteHeaderBytes); }
+void apply_game_palette() {
+    parse_iff_picture(g_palette_header, kPaletteHeaderBytes);
+}
 
 void load_dac_palette(const uint8_t* palette) {
     wait_vertical_retrace();
@@ -173,7 +175,15 @@ void build_shade_table_from_palette() {
     }
 }
 
-void set_colour0_red() { set_colour0(63, 0, 0); }
-void set_colour0_green() { set_colour0(0, 63, 0); }
-void set_colour0_blue() { set_colour0(0, 0, 63); }
-void set_colour0_black() { set_colour0(0, 0, 0); }
+void set_colour0_red() {
+    set_colour0(63, 0, 0);
+}
+void set_colour0_green() {
+    set_colour0(0, 63, 0);
+}
+void set_colour0_blue() {
+    set_colour0(0, 0, 63);
+}
+void set_colour0_black() {
+    set_colour0(0, 0, 0);
+}

@@ -38,7 +38,9 @@ void fade_out_dac_palette(const uint8_t* palette);
 void darken_palette_step(uint8_t* palette);
 void build_shade_table();
 void build_shade_table_from_palette();
-inline uint8_t* shade_table() { return pc::host(g_shade_table, 16 * 256); }
+inline uint8_t* shade_table() {
+    return pc::host(g_shade_table, 16 * 256);
+}
 void set_colour0_red();
 void set_colour0_green();
 void set_colour0_blue();

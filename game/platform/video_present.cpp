@@ -68,9 +68,9 @@ struct CardRoutines {
 };
 
 const CardRoutines kCards[7] = {
-    {0, no_bank_routine, no_bank_routine}, {1, no_bank_routine, no_bank_routine},
-    {2, no_bank_routine, no_bank_routine}, {3, no_bank_routine, no_bank_routine},
-    {4, no_bank_routine, no_bank_routine}, {5, no_bank_routine, no_bank_routine},
+    {0, no_bank_routine, no_bank_routine},     {1, no_bank_routine, no_bank_routine},
+    {2, no_bank_routine, no_bank_routine},     {3, no_bank_routine, no_bank_routine},
+    {4, no_bank_routine, no_bank_routine},     {5, no_bank_routine, no_bank_routine},
     {6, vesa_bank_routine, vesa_mode_routine},
 };
 
@@ -88,7 +88,9 @@ void map_bank_busy(uint16_t bank) {
     b.busy = busy;
 }
 
-uint8_t* window() { return pc::host(g_video_window, kWindowBytes); }
+uint8_t* window() {
+    return pc::host(g_video_window, kWindowBytes);
+}
 
 void wait_flip_done() {
     while (input_block().flip_request != 0) pc::idle();
@@ -144,7 +146,9 @@ void set_display_start() {
     call_vesa(0x4F07, 0, start % 640, start / 640, 0);
 }
 
-void select_page_bank() { map_bank_busy(uint16_t(g_page_bank + input_block().draw_page)); }
+void select_page_bank() {
+    map_bank_busy(uint16_t(g_page_bank + input_block().draw_page));
+}
 
 void next_page_bank() {
     ++g_page_bank;
@@ -173,7 +177,8 @@ void present_screen() {
 }
 
 void present_doubled() {
-    const uint32_t* table = reinterpret_cast<const uint32_t*>(pc::host(g_pixel_double_table, 65536 * 4));
+    const uint32_t* table =
+        reinterpret_cast<const uint32_t*>(pc::host(g_pixel_double_table, 65536 * 4));
     const uint8_t* source = back_buffer();
     uint16_t bank = 0;
     map_bank_busy(bank);

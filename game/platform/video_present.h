@@ -21,7 +21,9 @@ extern pc::Linear g_pixel_double_block; // the block as allocated (262,400 bytes
 extern uint32_t g_hud_dirty;
 extern void (*low_res_hud_hook)();
 
-inline uint8_t* back_buffer() { return pc::host(g_back_buffer, kBackBufferBytes); }
+inline uint8_t* back_buffer() {
+    return pc::host(g_back_buffer, kBackBufferBytes);
+}
 
 uint16_t detect_vesa();
 void set_graphics_mode();

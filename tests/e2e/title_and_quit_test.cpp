@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/platform/iff.h"
-#include "tests/e2e/headless_run.h"
 #include "game/platform/palette.h"
+#include "tests/e2e/headless_run.h"
 
 namespace {
 
@@ -35,14 +35,17 @@ std::vector<uint8_t> read_file(const fs::path& file) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
 }
 
-uint8_t expand6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+uint8_t expand6(uint8_t v) {
+    return uint8_t((v << 2) | (v >> 4));
+}
 
 TEST(EndToEnd, TitleShowsThenTheMainLoopRunsAndAQuitLeavesCleanly) {
     fs::path work = make_work_dir("title");
     // The title stays 300 ticks; 100 passes of 3 ticks follow the opening sequence.
     RunResult run = run_vant(work, "150 capture title.png\n+700 capture deck.png\n+30 quit\n");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("\nThanks for playing Quor Vant.\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nThanks for playing Quor Vant.\n"), std::string::npos)
+        << run.output;
     EXPECT_FALSE(fs::exists(work / "MONSDATA.TMP"));
 
     Image shot;
@@ -69,7 +72,8 @@ TEST(EndToEnd, ClosingTheWindowDuringTheTitleStillRunsTheExitBlock) {
     fs::path work = make_work_dir("early-quit");
     RunResult run = run_vant(work, "20 quit\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("\nThanks for playing Quor Vant.\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nThanks for playing Quor Vant.\n"), std::string::npos)
+        << run.output;
     EXPECT_FALSE(fs::exists(work / "MONSDATA.TMP"));
     fs::remove_all(work);
 }
@@ -78,8 +82,8 @@ TEST(EndToEnd, HostOptionsNeverReachTheGamesArguments) {
     fs::path work = make_work_dir("options");
     RunResult run = run_vant(work, "10 quit\n");
     EXPECT_EQ(run.output.find("Map file"), std::string::npos) << run.output;
-    std::string command = std::string(VANT_BINARY) + " --gamedir=" + work.string() +
-                          " NOSUCH --headless 2>&1";
+    std::string command =
+        std::string(VANT_BINARY) + " --gamedir=" + work.string() + " NOSUCH --headless 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

@@ -18,7 +18,8 @@ void HeadlessBackend::wait_until(uint64_t deadline) {
 
 void HeadlessBackend::poll_events(std::vector<InputEvent>& out) {
     uint64_t tick = now_ / kDefaultTimerPeriodUs;
-    while (next_ < script_.size() && script_[next_].tick <= tick) out.push_back(script_[next_++].event);
+    while (next_ < script_.size() && script_[next_].tick <= tick)
+        out.push_back(script_[next_++].event);
     if (!quit_sent_ && tick >= max_ticks_) {
         quit_sent_ = true;
         out.push_back(InputEvent{InputEvent::Kind::Quit});

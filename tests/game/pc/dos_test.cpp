@@ -16,11 +16,15 @@ TEST_F(Dos, PathsMapCaseInsensitivelyAndNeverLeaveTheGameDirectory) {
         const char* dos;
         bool found;
     } cases[] = {
-        {"PACS\\F_7X12.PRF", true},    {"pacs\\f_7x12.prf", true},
-        {"SPAM\\IMP\\IMP1.ZUL", true}, {"PACS/F_7X12.PRF", true},
+        {"PACS\\F_7X12.PRF", true},
+        {"pacs\\f_7x12.prf", true},
+        {"SPAM\\IMP\\IMP1.ZUL", true},
+        {"PACS/F_7X12.PRF", true},
         {"PACS\\..\\PACS\\F_7X12.PRF", true},
-        {"..\\outside.txt", false},    {"PACS\\..\\..\\x", false},
-        {"C:\\AUTOEXEC.BAT", false},   {"", false},
+        {"..\\outside.txt", false},
+        {"PACS\\..\\..\\x", false},
+        {"C:\\AUTOEXEC.BAT", false},
+        {"", false},
         {"PACS\\MISSING.PRF", false},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,9 @@
 namespace {
 
 std::vector<uint8_t> g_seen;
-void recording_handler() { g_seen.push_back(pc::port_in(0x60)); }
+void recording_handler() {
+    g_seen.push_back(pc::port_in(0x60));
+}
 
 class PcInput : public GameTest {};
 

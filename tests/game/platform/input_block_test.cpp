@@ -63,7 +63,8 @@ TEST_F(InputBlock, LeftShiftIsIgnoredAndPairsShareABit) {
     key(0x2E);
     EXPECT_EQ(input_block().control_bits, kKeyBitLeft | kKeyBitStrafeRight);
     key(0xE0);
-    EXPECT_EQ(input_block().control_bits, kKeyBitLeft | kKeyBitStrafeRight) << "a prefix changes nothing";
+    EXPECT_EQ(input_block().control_bits, kKeyBitLeft | kKeyBitStrafeRight)
+        << "a prefix changes nothing";
 }
 
 TEST_F(InputBlock, TickCountsWhileBusyButTouchesTheScreenOnlyWhenFree) {

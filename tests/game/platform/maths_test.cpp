@@ -20,11 +20,8 @@ TEST_F(Maths, SineAndCosineByQuadrant) {
     struct Case {
         int32_t angle, sine, cosine;
     } cases[] = {
-        {0x1000, 0x40000000, 0},
-        {0x2000, 0, -0x40000000},
-        {0x4000, 0, 0x40000000},
-        {0x3000, -0x40000000, 0},
-        {0, 0, 0x40000000},
+        {0x1000, 0x40000000, 0},  {0x2000, 0, -0x40000000}, {0x4000, 0, 0x40000000},
+        {0x3000, -0x40000000, 0}, {0, 0, 0x40000000},
     };
     for (const Case& c : cases) {
         g_trig_angle = c.angle;
@@ -44,7 +41,8 @@ TEST_F(Maths, SineAndCosineByQuadrant) {
 TEST_F(Maths, SquareRootsRoundUpWhenTheRemainderReachesTheRoot) {
     struct Case {
         uint32_t n, root;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {5, 2}, {6, 3}, {12, 4}, {16, 4}, {0xFFFFFFFF, 65536}};
+    } cases[] = {
+        {0, 0}, {1, 1}, {2, 2}, {3, 2}, {5, 2}, {6, 3}, {12, 4}, {16, 4}, {0xFFFFFFFF, 65536}};
     for (const Case& c : cases) {
         EXPECT_EQ(compute_square_root32(c.n), c.root) << c.n;
         EXPECT_EQ(compute_square_root_floor(c.n), c.root) << c.n;
@@ -58,10 +56,11 @@ TEST_F(Maths, VectorAngles) {
     struct Case {
         int32_t dx, dy;
         uint32_t angle;
-    } cases[] = {{1, 0, 0x1000},      {0, 1, 0},           {-1, 0, 0x3000},  {0, -1, 0x2000},
-                 {1, 1, 0x800},       {100, -100, 0x1800}, {0, 0, 0x1000},   {-5, 5, 0x3800},
+    } cases[] = {{1, 0, 0x1000},          {0, 1, 0},           {-1, 0, 0x3000}, {0, -1, 0x2000},
+                 {1, 1, 0x800},           {100, -100, 0x1800}, {0, 0, 0x1000},  {-5, 5, 0x3800},
                  {100000, 100000, 0x800}, {-7, -7, 0x2800}};
-    for (const Case& c : cases) EXPECT_EQ(compute_vector_angle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
+    for (const Case& c : cases)
+        EXPECT_EQ(compute_vector_angle(c.dx, c.dy), c.angle) << c.dx << "," << c.dy;
     // Round trip against sine and cosine within a step of the table.
     for (int32_t a = 0; a < 0x4000; a += 0x123) {
         g_trig_angle = a;
@@ -77,9 +76,9 @@ TEST(Directions, SixteenAndEightSectors) {
     struct Case {
         int32_t dx, dy;
         int d16, d8;
-    } cases[] = {{0, 0, -1, -1}, {0, 5, 0, 0},    {5, 0, 4, 2},  {0, -5, 8, 4},   {-5, 0, 12, 6},
-                 {1, 4, 1, 0},   {1, 5, 0, 0},    {3, 2, 3, 1},  {2, 3, 2, 1},    {1, 2, 1, 0},
-                 {2, 1, 3, 1},   {-1, -2, 9, 4},  {1, -1, 6, 3}, {-1, 100, 0, 0}, {-100, 1, 12, 6}};
+    } cases[] = {{0, 0, -1, -1}, {0, 5, 0, 0},   {5, 0, 4, 2},  {0, -5, 8, 4},   {-5, 0, 12, 6},
+                 {1, 4, 1, 0},   {1, 5, 0, 0},   {3, 2, 3, 1},  {2, 3, 2, 1},    {1, 2, 1, 0},
+                 {2, 1, 3, 1},   {-1, -2, 9, 4}, {1, -1, 6, 3}, {-1, 100, 0, 0}, {-100, 1, 12, 6}};
     for (const Case& c : cases) {
         EXPECT_EQ(get_direction_16(c.dx, c.dy), c.d16) << c.dx << "," << c.dy;
         EXPECT_EQ(get_direction_8(c.dx, c.dy), c.d8) << c.dx << "," << c.dy;

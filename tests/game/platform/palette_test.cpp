@@ -82,8 +82,9 @@ TEST_F(Palette, SubtractiveAndProportionalShadeTables) {
     struct Case {
         int level, colour, entry;
     } cases[] = {{0, 0x30, 0x30}, {0, 0x00, 0}, {3, 0x35, 0x32}, {5, 0x35, 0x30}, {6, 0x35, 0},
-                 {0, 0x01, 0x01}, {1, 0x01, 1},  {2, 0x01, 0},    {15, 0xFF, 0xF0}};
-    for (const Case& c : cases) EXPECT_EQ(t[c.level * 256 + c.colour], c.entry) << c.level << "," << c.colour;
+                 {0, 0x01, 0x01}, {1, 0x01, 1}, {2, 0x01, 0},    {15, 0xFF, 0xF0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(t[c.level * 256 + c.colour], c.entry) << c.level << "," << c.colour;
     build_shade_table();
     ASSERT_EQ(g_shade_model, 1u);
     for (int c = 0; c < 256; ++c) {

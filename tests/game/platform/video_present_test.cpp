@@ -25,7 +25,8 @@ class Present : public GameTest {
         g_pixel_double_block = pc::runtime_alloc(262400);
         g_pixel_double_table = (g_pixel_double_block + 255) & ~255u;
         build_pixel_double_table();
-        for (uint32_t i = 0; i < kBackBufferBytes; ++i) back_buffer()[i] = uint8_t(i * 13 + i / 640);
+        for (uint32_t i = 0; i < kBackBufferBytes; ++i)
+            back_buffer()[i] = uint8_t(i * 13 + i / 640);
     }
     const uint8_t* vram() { return pc::video_memory(); }
 };
