@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "game/pc/memory.h"
+#include "game/space/ship_record.h"
+#include "game/space/star_system.h"
 
 #pragma pack(push, 1)
 struct GameState {
@@ -149,6 +151,33 @@ inline int32_t& g_link_high_water = g_game_state.link_high_water;
 inline uint8_t (&g_door_keys)[8] = g_game_state.door_keys;
 inline uint8_t (&g_intruder_spawns)[32 * 16] = g_game_state.intruder_spawns;
 inline uint8_t (&g_theft_timers)[20] = g_game_state.theft_timers;
+
+// The byte-array fields under their record types.
+inline StarSystem (&g_star_systems)[kMaxStarSystems] =
+    *reinterpret_cast<StarSystem(*)[kMaxStarSystems]>(g_game_state.star_systems);
+inline ShipRecord (&g_ship_pool)[kShipPoolSize] =
+    *reinterpret_cast<ShipRecord(*)[kShipPoolSize]>(g_game_state.ship_pool);
+inline DeviceSlot (&g_deck_devices)[18] =
+    *reinterpret_cast<DeviceSlot(*)[18]>(g_game_state.deck_devices);
+static_assert(sizeof(g_star_systems) == sizeof(GameState::star_systems));
+static_assert(sizeof(g_ship_pool) == sizeof(GameState::ship_pool));
+static_assert(sizeof(g_deck_devices) == sizeof(GameState::deck_devices));
+inline int32_t& g_ship_free_head = g_game_state.ship_free_head;
+inline int32_t& g_ship_high_water = g_game_state.ship_high_water;
+inline int32_t& g_fleet_x = g_game_state.fleet_x;
+inline int32_t& g_fleet_y = g_game_state.fleet_y;
+inline int32_t& g_fleet_z = g_game_state.fleet_z;
+inline int32_t& g_dark_beings_system = g_game_state.dark_beings_system;
+inline uint8_t& g_black_ship_disabled = g_game_state.black_ship_disabled;
+inline int32_t& g_fleet_countdown = g_game_state.fleet_countdown;
+inline int32_t (&g_fleet_targets)[41] = g_game_state.fleet_targets;
+inline int32_t& g_shields_down_count = g_game_state.shields_down_count;
+inline uint32_t& g_player_target = g_game_state.player_target;
+inline uint8_t (&g_ew_panel_states)[2] = g_game_state.ew_panel_states;
+inline uint32_t (&g_ew_victims)[2] = g_game_state.ew_victims;
+inline uint8_t& g_player_unmasked = g_game_state.player_unmasked;
+inline int32_t& g_star_cursor = g_game_state.star_cursor;
+inline int32_t& g_course_target = g_game_state.course_target;
 
 // Sets the block to the program's start values (its data image).
 void reset_game_state();

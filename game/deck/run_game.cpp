@@ -67,19 +67,6 @@ struct ExitStage {
     throw ExitStage{entry};
 }
 
-ShipRecord* ship_at(uint32_t address) {
-    uint32_t pool = pc::linear_of(g_game_state.ship_pool);
-    if (address < pool || address >= pool + kShipPoolSize * sizeof(ShipRecord) ||
-        (address - pool) % sizeof(ShipRecord) != 0)
-        return nullptr;
-    return pc::at<ShipRecord>(address);
-}
-
-ShipRecord* ship_by_index(int32_t index) {
-    if (index < 0 || index >= kShipPoolSize) return nullptr;
-    return reinterpret_cast<ShipRecord*>(g_game_state.ship_pool) + index;
-}
-
 bool is_ship_reference(uint32_t target) {
     return ship_at(target) != nullptr;
 }

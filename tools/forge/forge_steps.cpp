@@ -13,6 +13,7 @@ void forge_fonts(const Output& out);
 void forge_pictures(const Output& out);
 void forge_texture_sets(const Output& out);
 void forge_pack_art(const Output& out);
+void forge_galaxy(const Output& out);
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
@@ -26,6 +27,7 @@ const std::vector<Step>& steps() {
         {"pictures", forge_pictures},
         {"pack_art", forge_pack_art},
         {"texture_sets", forge_texture_sets},
+        {"galaxy", forge_galaxy},
     };
     return list;
 }

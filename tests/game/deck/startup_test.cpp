@@ -33,7 +33,8 @@ class Startup : public GameTest {
         fs::path game = VANT_GAMEDIR;
         fs::create_directories(dir_ / "PACS");
         for (const auto& entry : fs::directory_iterator(game / "PACS"))
-            fs::create_symlink(entry.path(), dir_ / "PACS" / entry.path().filename());
+            if (entry.path().stem() != "STARS") // tests write their own galaxy
+                fs::create_symlink(entry.path(), dir_ / "PACS" / entry.path().filename());
         for (const auto& entry : fs::directory_iterator(game)) {
             fs::path name = entry.path().filename();
             if (name == "PACS" || name == "vant" || name == "quorhub") continue;

@@ -1,0 +1,4 @@
+// The cargo and devices screen.
+#pragma once
+
+void run_cargo_screen();

@@ -1,0 +1,16 @@
+// The Dark Beings' fleet, its step, and the two status lines of the galaxy map.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kFleetTargetCount = 40;
+inline constexpr int32_t kFleetEndMark = -2;
+inline constexpr int32_t g_fleet_start_system = 38;
+extern const int32_t g_initial_fleet_targets[kFleetTargetCount + 1];
+extern const int32_t g_stasis_piece_systems[6];
+extern int32_t g_status_system;
+
+void fleet_step();
+void free_ship_chain(int32_t first_index);
+void draw_fleet_status();
+void draw_goal_status();

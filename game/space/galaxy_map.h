@@ -1,0 +1,4 @@
+// The galaxy map screen.
+#pragma once
+
+void run_galaxy_map();

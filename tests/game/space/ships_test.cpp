@@ -1,0 +1,218 @@
+#include "game/platform/text.h"
+#include "tests/game/space/space_fixture.h"
+
+namespace {
+
+TEST_F(SpaceTest, PoolHandsOutFromTheTopThenReusesFreedRecordsLastFreedFirst) {
+    ShipRecord* a = allocate_ship_record();
+    ShipRecord* b = allocate_ship_record();
+    ShipRecord* c = allocate_ship_record();
+    EXPECT_EQ(ship_index(a), 0);
+    EXPECT_EQ(ship_index(c), 2);
+    EXPECT_EQ(g_ship_high_water, 3);
+    EXPECT_EQ(b->own_index, 1);
+    EXPECT_EQ(b->next, -1);
+    free_ship_record(a);
+    free_ship_record(c);
+    EXPECT_EQ(g_ship_free_head, 2);
+    EXPECT_EQ(allocate_ship_record(), c);
+    EXPECT_EQ(allocate_ship_record(), a);
+    EXPECT_EQ(g_ship_free_head, -1);
+    EXPECT_EQ(ship_index(allocate_ship_record()), 3);
+}
+
+TEST_F(SpaceTest, AFullPoolGivesNoRecord) {
+    for (int i = 0; i < kShipPoolSize; ++i) ASSERT_NE(allocate_ship_record(), nullptr);
+    EXPECT_EQ(allocate_ship_record(), nullptr);
+    g_ship_free_head = 9999; // a damaged head is not followed
+    EXPECT_EQ(allocate_ship_record(), nullptr);
+}
+
+TEST_F(SpaceTest, EffectiveLevelsAndMaximumShields) {
+    EXPECT_EQ(get_effective_level(0x08), 8);
+    EXPECT_EQ(get_effective_level(0x18), 7);
+    EXPECT_EQ(get_effective_level(0x88), 0);
+    EXPECT_EQ(get_effective_level(0x32), 15); // damage above the level wraps
+    struct Case {
+        int32_t type;
+        uint8_t shields_byte;
+        uint32_t expected;
+    } cases[] = {{0, 0x08, 500},  {0, 0x18, 400},  {3, 0x08, 900},
+                 {15, 0x00, 450}, {12, 0x00, 999}, {1, 0x02, 150}};
+    for (const Case& c : cases) {
+        ShipRecord ship{};
+        ship.type = c.type;
+        ship.devices[10].level_damage_hacked = c.shields_byte;
+        EXPECT_EQ(compute_max_shields(&ship), c.expected) << c.type;
+        EXPECT_EQ(ship.max_shields, c.expected);
+    }
+}
+
+TEST_F(SpaceTest, SpeedFollowsThrottleAndReactorAndDoublesForThePlayer) {
+    ShipRecord* player = add_ship(13);
+    ShipRecord* other = add_ship(0);
+    for (ShipRecord* s : {player, other}) {
+        s->throttle = 0x80;
+        s->devices[13].level_damage_hacked = 2;
+        compute_ship_speed(s);
+    }
+    EXPECT_EQ(player->speed, 180);
+    EXPECT_EQ(other->speed, 90);
+    other->type = 12;
+    compute_ship_speed(other);
+    EXPECT_EQ(other->speed, 675);
+}
+
+TEST_F(SpaceTest, DevicesStartOnlyWhenChargedAndRunTheirCountdown) {
+    ShipRecord* player = add_ship(13);
+    player->devices[3] = DeviceSlot{1, 0, 99, 0};
+    int32_t level = -1;
+    EXPECT_FALSE(is_device_ready(player, 3, &level));
+    player->devices[3].charge = 100;
+    EXPECT_TRUE(is_device_ready(player, 3, &level));
+    EXPECT_EQ(level, 1);
+    activate_device(player, 3, level);
+    EXPECT_EQ(player->devices[3].countdown, 87);
+    EXPECT_EQ(player->devices[3].charge, 0);
+    EXPECT_FALSE(is_device_ready(player, 3, &level));
+    ShipRecord probe{};
+    activate_device(&probe, 0, 12);
+    EXPECT_EQ(probe.devices[0].countdown, 7); // wraps in 8 bits
+    // 16 steps every 8th frame, then 71 steps a frame.
+    int frames = 0;
+    g_energy_tick = 1;
+    while (player->devices[3].countdown != 0 && frames < 1000) {
+        ++g_energy_tick;
+        expire_device_timers(player);
+        ++frames;
+    }
+    EXPECT_GE(frames, 128 + 71 - 8);
+    EXPECT_LE(frames, 128 + 71);
+    EXPECT_NE(g_message_line.message_text, 0u);
+}
+
+TEST_F(SpaceTest, EnergyGoesToShieldsWhenWeaponsAndDevicesAreFull) {
+    ShipRecord* player = add_ship(13);
+    player->devices[13].level_damage_hacked = 2; // output 90
+    player->devices[10].level_damage_hacked = 2;
+    compute_max_shields(player);
+    player->shields = 100;
+    player->weapon_charge = 42;
+    player->throttle = 0x80;
+    g_difficulty = 1;
+    g_energy_tick = 3; // the next call shares energy
+    distribute_ship_energy();
+    EXPECT_EQ(player->shields_remainder, 90u);
+    EXPECT_EQ(player->weapons_remainder, 0u);
+    player->shields = player->max_shields;
+    player->shields_remainder = 7;
+    player->devices_remainder = 5;
+    g_energy_tick = 3;
+    distribute_ship_energy();
+    EXPECT_EQ(player->shields_remainder, 0u);
+    EXPECT_EQ(player->devices_remainder, 0u);
+    EXPECT_EQ(player->shields, player->max_shields);
+}
+
+TEST_F(SpaceTest, FullThrottleAndDownedShieldsTakeNoShare) {
+    ShipRecord* player = add_ship(13);
+    ShipRecord* other = add_ship(1);
+    player->throttle = 255;
+    player->shields = 10;
+    player->max_shields = 150;
+    other->shields = 0;
+    other->max_shields = 150;
+    other->throttle = 0x80;
+    g_energy_tick = 3;
+    distribute_ship_energy();
+    EXPECT_EQ(player->shields_remainder + player->weapons_remainder, 0u);
+    EXPECT_EQ(other->shields, 0u);
+    EXPECT_EQ(other->weapon_charge, 0);
+}
+
+TEST_F(SpaceTest, ChargingCostsTheRawLevelAndTheCursorWaitsOnADearDevice) {
+    ShipRecord* player = add_ship(13);
+    player->throttle = 0x80;
+    player->shields = player->max_shields = 50;
+    player->weapon_charge = 42;
+    player->devices[0] = DeviceSlot{8, 0, 10, 0};
+    player->devices[1] = DeviceSlot{1, 0, 10, 0};
+    g_difficulty = 1;
+    player->devices_slider = 1; // the whole output (50) goes to the devices: 2 units
+    player->weapons_slider = player->shields_slider = 0;
+    g_energy_tick = 3;
+    distribute_ship_energy();
+    EXPECT_EQ(player->devices[0].charge, 10);
+    EXPECT_EQ(player->charge_cursor, 0);
+    EXPECT_EQ(player->devices_remainder, 50u);
+}
+
+TEST_F(SpaceTest, RemovingAShipRetargetsAndSpendsHomingShots) {
+    ShipRecord* player = add_ship(13);
+    ShipRecord* enemy = add_ship(4);
+    ShipRecord* missile = add_ship(15);
+    ShipRecord* laser = add_ship(16);
+    missile->target = laser->target = ship_address(enemy);
+    missile->shields = 5;
+    missile->speed = 40;
+    player->devices[10].level_damage_hacked = 0x80;
+    enemy->hack_victim = ship_address(player);
+    enemy->hacked_device = 10;
+    EXPECT_EQ(remove_ship_from_system(enemy), player);
+    EXPECT_EQ(player->next, missile->own_index);
+    EXPECT_EQ(missile->type, 15);
+    EXPECT_EQ(missile->shields, 0u);
+    EXPECT_EQ(missile->speed, 0);
+    EXPECT_EQ(laser->type, 16);
+    EXPECT_EQ(laser->target, g_player_ship);
+    EXPECT_EQ(player->devices[10].level_damage_hacked, 0);
+    EXPECT_EQ(g_ship_free_head, 1);
+    EXPECT_EQ(remove_ship_from_system(player), nullptr);
+}
+
+TEST_F(SpaceTest, LeavingSpaceDropsEveryShotAndRestoresThrottles) {
+    ShipRecord* player = add_ship(13);
+    ShipRecord* enemy = add_ship(4);
+    add_ship(15);
+    ShipRecord* station = add_ship(7);
+    add_ship(17);
+    for (ShipRecord* s : {player, enemy, station}) s->shields = 10;
+    station->throttle = 0;
+    g_saved_throttle = 0;
+    g_time_compression = 4;
+    leave_space();
+    EXPECT_EQ(player->next, enemy->own_index);
+    EXPECT_EQ(enemy->next, station->own_index);
+    EXPECT_EQ(station->next, -1);
+    EXPECT_EQ(enemy->throttle, 0x80);
+    EXPECT_EQ(station->throttle, 0);
+    EXPECT_EQ(g_saved_throttle, 0x80);
+    EXPECT_EQ(player->space_x, kNotInSpace);
+    EXPECT_EQ(g_time_compression, 1);
+}
+
+TEST_F(SpaceTest, ResetsAndJumpsReleaseHeldDevices) {
+    ShipRecord* player = add_ship(13);
+    ShipRecord* enemy = add_ship(5);
+    enemy->jam_victim = ship_address(player);
+    enemy->jammed_device = 13;
+    enemy->devices[9].countdown = 40;
+    player->devices[13].level_damage_hacked = 0x22;
+    player->devices[7] = DeviceSlot{3, 4, 50, 60};
+    g_ew_victims[0] = ship_address(enemy);
+    g_ew_panel_states[0] = 2;
+    prepare_ships_for_jump();
+    EXPECT_EQ(player->devices[13].level_damage_hacked, 2);
+    EXPECT_EQ(enemy->jam_victim, 0u);
+    EXPECT_EQ(enemy->devices[9].countdown, 0);
+    EXPECT_EQ(g_ew_victims[0], 0u);
+    EXPECT_EQ(player->devices[7].level_damage_hacked, 3);
+    EXPECT_EQ(player->devices[7].charge, 0);
+    EXPECT_EQ(g_monsdata_owners[18], -1);
+    player->devices[7].countdown = 30;
+    reset_device_states();
+    EXPECT_EQ(player->devices[7].countdown, 30); // the disguise outlasts a reset
+    EXPECT_EQ(player->devices[7].charge, 100);
+}
+
+} // namespace
