@@ -5,6 +5,8 @@
 #include "game/deck/deck_map.h"
 #include "game/deck/deck_pending.h"
 #include "game/deck/game_state.h"
+#include "game/deck/monsters.h"
+#include "game/deck/pickups.h"
 #include "game/deck/startup.h"
 #include "game/platform/files.h"
 #include "game/platform/heap.h"
@@ -46,7 +48,7 @@ void read_slot(int slot, bool base) {
         }
     }
     heap_free(block);
-    redraw_door_key_indicators();
+    draw_key_indicators();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/deck/game_state.h"
 #include "game/deck/hud.h"
 #include "game/deck/options_screen.h"
+#include "game/deck/pods.h"
 #include "game/deck/sector_animation.h"
 #include "game/deck/sector_world.h"
 #include "game/deck/spells.h"

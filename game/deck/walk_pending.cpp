@@ -4,7 +4,6 @@
 
 PENDING void play_sound_effect(int) {}
 PENDING void play_sound_effect_at(int, int32_t, int32_t) {}
-PENDING void open_pod_dialog(int) {}
 PENDING const char* g_spell_names[16] = {};
 PENDING uint32_t get_selected_spell() {
     return 0xFFFFFFFFu;

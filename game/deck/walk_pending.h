@@ -1,5 +1,5 @@
-// Routines that walking the deck calls whose owners are still being written: sound effects,
-// the pod dialog and the spell readouts of the small panel. Each has a weak empty definition
+// Routines that walking the deck calls whose owners are still being written: sound effects
+// and the spell readouts of the small panel. Each has a weak empty definition
 // in walk_pending.cpp, so the owner's real one replaces it; delete the line when it lands.
 #pragma once
 
@@ -7,7 +7,6 @@
 
 void play_sound_effect(int effect);                          // sound: centred
 void play_sound_effect_at(int effect, int32_t x, int32_t y); // sound: at a deck position
-void open_pod_dialog(int pod_part);                          // pods: room type - 16
 extern const char* g_spell_names[16];                        // spells: names by number
 uint32_t get_selected_spell();                               // spells: selected entry's value
 int32_t get_spell_value(uint32_t spell_value);               // spells: summed value
