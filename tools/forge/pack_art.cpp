@@ -250,11 +250,50 @@ std::vector<uint8_t> draw_play_console() {
     return s.p;
 }
 
+// The options screen: the places the game draws into (slot and current thumbnails, the
+// information box and its digits, the sliders) and the green faces its glows brighten
+// (shades low enough for eight steps up).
 std::vector<uint8_t> draw_options_screen() {
     Pix s = panel_ground(81, kPaletteRowDim);
-    for (int i = 0; i < 8; ++i) s.bevel(40, 60 + 44 * i, 300, 36, kPaletteRowSteel, 6);
-    s.bevel(380, 60, 220, 300, kPaletteRowBlue, 4);
-    draw_buttons(s, {{392, 595, 400, 440}}, kPaletteRowRed);
+    const int slot_x[2] = {24, 196}, slot_y[4] = {20, 132, 244, 356};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 2; ++col) {
+            s.bevel(slot_x[col] + 1, slot_y[row] + 1, 166, 106, kPaletteRowSteel, 5);
+            sunk(s, slot_x[col] + 4, slot_y[row] + 4, 160, 100);
+        }
+    s.bevel(425, 25, 166, 106, kPaletteRowSteel, 5);
+    sunk(s, 428, 28, 160, 100);
+    // Load and Save, the information box with its two digits.
+    s.bevel(404, 140, 97, 21, kPaletteRowSteel, 6);
+    s.fill(426, 142, 55, 17, kPaletteRowGreen | 4);
+    s.bevel(512, 140, 101, 21, kPaletteRowSteel, 6);
+    s.fill(534, 142, 55, 17, kPaletteRowGreen | 4);
+    sunk(s, 404, 178, 144, 25);
+    for (int y : {178, 192}) sunk(s, 598, y - 1, 14, 13);
+    // The four display modes: a full view, a doubled one, a smaller one and the low mode.
+    const Rect modes[4] = {
+        {408, 495, 292, 355}, {516, 603, 292, 355}, {408, 495, 368, 431}, {516, 603, 368, 431}};
+    for (int m = 0; m < 4; ++m) {
+        const Rect& r = modes[m];
+        s.bevel(r.x0 + 1, r.y0 + 1, r.x1 - r.x0 - 1, r.y1 - r.y0 - 1, kPaletteRowBlue, 4);
+        const int w = m == 3 ? 40 : 64, h = m == 3 ? 25 : 40;
+        const int x = (r.x0 + r.x1 - w) / 2, y = (r.y0 + r.y1 - h) / 2;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const int cell = m == 1 || m == 2 ? 4 : 1;
+                s.set(x + i, y + j, uint8_t(kPaletteRowCyan | (6 + ((i / cell + j / cell) % 3))));
+            }
+    }
+    // The two volume sliders and the two difficulty lights.
+    for (int y : {239, 263}) {
+        s.bevel(440, y, 126, 21, kPaletteRowDim, 8);
+        sunk(s, 475, y + 5, 82, 11);
+        s.bevel(569, y, 49, 21, kPaletteRowSteel, 6);
+        s.fill(578, y + 6, 31, 10, kPaletteRowGreen | 3);
+    }
+    // Quit.
+    draw_buttons(s, {{392, 624, 440, 464}}, kPaletteRowRed);
+    s.fill(430, 442, 151, 19, kPaletteRowGreen | 4);
     return s.p;
 }
 

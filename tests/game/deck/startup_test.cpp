@@ -232,7 +232,8 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
         }
     });
     pc::timer_start(watcher);
-    EXPECT_EQ(run({}, {at(2500, quit())}), 0);
+    // The new game opens the options screen; Esc goes back to the deck.
+    EXPECT_EQ(run({}, {at(1600, scan(0x01)), at(1601, scan(0x81)), at(2500, quit())}), 0);
     EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
     ASSERT_EQ(stage, 2);
     EXPECT_GE(new_game_at - died_at, 450u) << "the defeat screen waits 450 ticks without a key";

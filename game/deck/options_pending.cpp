@@ -1,0 +1,64 @@
+#include "game/deck/options_pending.h"
+
+#include "game/deck/view_layout.h"
+#include "game/platform/input_block.h"
+#include "game/platform/mouse_pointer.h"
+#include "game/platform/packs.h"
+#include "game/platform/palette.h"
+#include "game/platform/text.h"
+#include "game/platform/video_present.h"
+
+#define PENDING __attribute__((weak))
+
+// The real steps until the overlay screens' own entry lands: the options screen relies on
+// them (the pointer drawn with the busy flag cleared, the screen's mode and width).
+PENDING void enter_overlay_screen() {
+    g_message_line.message_frames = 0;
+    g_saved_view_width = g_view_layout.width;
+    g_view_layout.width = 640;
+    if (g_display_mode == 3) {
+        set_graphics_mode();
+        apply_game_palette();
+    }
+    release_deck_assets();
+    input_block().busy = 0xFF;
+    draw_pointer();
+    input_block().busy = 0;
+    flush_input();
+}
+
+namespace {
+struct SliderPlace {
+    int32_t x, y, length, rows;
+    uint8_t colour;
+};
+constexpr SliderPlace kSliders[7] = {{520, 82, 60, 7, 0xDF},   {520, 100, 60, 7, 0x2F},
+                                     {520, 118, 60, 7, 0x4F},  {508, 228, 75, 8, 0x4F},
+                                     {344, 443, 92, 12, 0x4F}, {475, 244, 82, 11, 0x4F},
+                                     {475, 268, 82, 11, 0x3F}};
+} // namespace
+
+PENDING void draw_slider_bar(int32_t slider, int32_t value) {
+    if (slider < 0 || slider > 6 || g_back_buffer == 0) return;
+    const SliderPlace& s = kSliders[slider];
+    if (value < 0) value = 0;
+    if (value > 255) value = 255;
+    const int32_t fill = value * s.length / 255;
+    uint8_t* row = back_buffer() + s.y * 640 + s.x;
+    for (int32_t x = 0; x < s.length; ++x) {
+        const int32_t i = fill - 1 - x; // distance from the fill's right end
+        if (i >= 0)
+            row[x] = uint8_t(i % 2 == 0 ? s.colour - i / 8 : s.colour - 2 - (i + 3) / 8);
+        else
+            row[x] = x == fill ? 255 : 0;
+    }
+    for (int32_t r = 1; r < s.rows; ++r)
+        for (int32_t x = 0; x < s.length; ++x) row[r * 640 + x] = row[x];
+}
+
+PENDING void set_music_volume(int32_t) {}
+PENDING void set_effects_volume(int32_t) {}
+PENDING int32_t g_music_volume = 128;
+PENDING void set_cd_volume() {}
+PENDING int32_t g_hand_positions[2] = {0, 0};
+PENDING int32_t g_hand_ready[2] = {1, 1};
