@@ -55,13 +55,15 @@ inline fs::path make_work_dir(const std::string& name) {
     return work;
 }
 
-// Runs vant on the script; returns the process status, and its output in `output`.
-inline int run_vant(const fs::path& work, const std::string& script, std::string* output) {
+// Runs vant on the script, with `arguments` before the options; returns the process status,
+// and its output in `output`.
+inline int run_vant(const fs::path& work, const std::string& script, std::string* output,
+                    const std::string& arguments = "") {
     const fs::path script_file = work / "script.vks";
     std::ofstream(script_file) << script;
-    const std::string command = std::string(VANT_BINARY) + " --gamedir=" + work.string() +
-                                " --headless=" + script_file.string() +
-                                " --capture-dir=" + work.string() + " 2>&1";
+    const std::string command =
+        std::string(VANT_BINARY) + " " + arguments + " --gamedir=" + work.string() +
+        " --headless=" + script_file.string() + " --capture-dir=" + work.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[512];
