@@ -440,25 +440,91 @@ std::vector<IndexedImage> spell_stuff() {
 
 // A sprite frame: a figure of `row` on transparency, moved by the walk phase and turned by
 // the facing (0 seen from behind, 4 from the front).
-std::vector<uint8_t> figure_frame(int w, int h, int row, int facing, int phase, bool down) {
+// A figure of its race: dark beings float as hooded wraiths, the Varg are squat and broad,
+// imperials wear a crested helmet, pirates a shoulder sash. `down` lies it on the floor.
+std::vector<uint8_t> figure_frame(int w, int h, int row, int race, int facing, int phase,
+                                  bool down) {
     Pix s(w, h);
     const float cx = float(w) / 2, swing = std::sin(float(phase) * 0.785f) * float(w) * 0.12f;
     const float turn = std::cos(float(facing) * 0.785f);
+    // Seen from the side the figure narrows; the cheek toward the viewer shifts with it.
+    const float side = std::sin(float(facing) * 0.785f) * float(w) * 0.06f;
     if (down) {
         s.disc(cx, float(h) - float(h) * 0.12f, float(w) * 0.4f, row, 0.5f);
         return s.p;
     }
-    // Legs, body, head.
-    for (int leg = -1; leg <= 1; leg += 2)
-        s.fill(int(cx + float(leg) * float(w) * 0.13f + float(leg) * swing) - 2,
-               int(float(h) * 0.6f), 5, int(float(h) * 0.4f), shade_of(row, 0.35f));
-    s.disc(cx, float(h) * 0.45f, float(w) * 0.26f, row, turn);
-    s.disc(cx, float(h) * 0.2f, float(w) * 0.14f, row, turn);
+    const float broad = race == 1 ? 0.34f : 0.26f, head_y = race == 1 ? 0.32f : 0.2f;
+    if (race == 0) {
+        for (int k = 0; k < 5; ++k)
+            s.disc(cx + swing * 0.3f, float(h) * (0.62f + 0.07f * float(k)),
+                   float(w) * (0.22f - 0.035f * float(k)), row, turn * 0.6f);
+    } else {
+        const float leg_top = race == 1 ? 0.7f : 0.6f;
+        for (int leg = -1; leg <= 1; leg += 2)
+            s.fill(int(cx + float(leg) * float(w) * 0.13f + float(leg) * swing) - 2,
+                   int(float(h) * leg_top), 5, int(float(h) * (1.0f - leg_top)),
+                   shade_of(row, 0.35f));
+    }
+    s.disc(cx, float(h) * 0.45f, float(w) * broad, row, turn);
+    s.disc(cx + side, float(h) * head_y, float(w) * 0.14f, row, turn);
+    if (race == 2)
+        s.fill(int(cx + side) - 1, int(float(h) * (head_y - 0.16f)), 3, 8, shade_of(row, 0.9f));
+    if (race == 3)
+        for (int k = 0; k < 10; ++k)
+            s.fill(int(cx) - 10 + 2 * k, int(float(h) * 0.34f) + k, 3, 2, kPaletteRowRed | 10);
     if (turn < 0) {
-        s.set(int(cx) - 3, int(float(h) * 0.19f), kPaletteRowMolten | 15);
-        s.set(int(cx) + 3, int(float(h) * 0.19f), kPaletteRowMolten | 15);
+        s.set(int(cx + side) - 3, int(float(h) * (head_y - 0.01f)), kPaletteRowMolten | 15);
+        s.set(int(cx + side) + 3, int(float(h) * (head_y - 0.01f)), kPaletteRowMolten | 15);
     }
     return s.p;
+}
+
+// Where each state's frames lie in a set (first frame, frames per direction, directions),
+// as the game's animation records read them; dying falls over in its last four frames.
+struct FrameRange {
+    int first, length, directions;
+    bool dying;
+};
+
+std::vector<FrameRange> frame_ranges(int set) {
+    struct Layout {
+        int ranged, ranged_length, melee, melee_length, dying, stand, pain;
+    };
+    Layout l{64, 2, 0, 0, 80, 88, 96};
+    switch (set) {
+    case 0:
+    case 11:
+    case 12:
+    case 18:
+        l = {64, 2, 80, 3, 104, 112, 120};
+        break;
+    case 1:
+    case 3:
+        l = {64, 4, 96, 4, 128, 136, 144};
+        break;
+    case 2:
+        l = {64, 2, 80, 4, 112, 120, 128};
+        break;
+    case 5:
+        l = {0, 0, 64, 3, 88, 96, 104};
+        break;
+    case 6:
+        l = {96, 1, 64, 3, 88, 96, 104};
+        break;
+    case 7:
+        l = {80, 2, 64, 2, 96, 104, 112};
+        break;
+    case 17:
+        l = {0, 0, 64, 6, 112, 120, 128};
+        break;
+    default:
+        break;
+    }
+    std::vector<FrameRange> r = {
+        {0, 8, 8, false}, {l.stand, 1, 8, false}, {l.pain, 1, 8, false}, {l.dying, 8, 1, true}};
+    if (l.ranged_length) r.push_back({l.ranged, l.ranged_length, 8, false});
+    if (l.melee_length) r.push_back({l.melee, l.melee_length, 8, false});
+    return r;
 }
 
 const int kSetRow[20] = {kPaletteRowPurple, kPaletteRowPurple, kPaletteRowPurple, kPaletteRowPurple,
@@ -519,12 +585,20 @@ int monster_frame_count(int set) {
 
 Bytes make_monster_sprites(int set) {
     const int w = 48, h = 80, frames = monster_frame_count(set);
+    const int race = set < 4 ? 0 : set < 8 ? 1 : set < 14 ? 2 : 3;
+    const std::vector<FrameRange> ranges = frame_ranges(set);
     std::vector<std::vector<uint8_t>> out;
     for (int f = 0; f < frames; ++f) {
-        // Walk frames come in eight directions of eight; the rest turn with their number.
-        const int facing = f < 64 ? f / 8 : f % 8;
-        const bool down = f >= frames - 48 && f < frames - 16 && (f % 8) >= 6;
-        out.push_back(figure_frame(w, h, kSetRow[set], facing, f % 8, down));
+        int facing = 0, phase = 0;
+        bool down = false;
+        for (const FrameRange& r : ranges)
+            if (f >= r.first && f < r.first + r.length * r.directions) {
+                facing = (f - r.first) / r.length;
+                phase = (f - r.first) % r.length;
+                down = r.dying && phase >= 4;
+            }
+        // Direction 0 shows the back (walking away), direction 4 the face.
+        out.push_back(figure_frame(w, h, kSetRow[set], race, facing, phase, down));
     }
     return make_lif_sprite(w, h, out);
 }
