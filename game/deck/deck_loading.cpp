@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/deck/automap.h"
 #include "game/deck/deck_pending.h"
 #include "game/deck/deck_tables.h"
 #include "game/deck/game_state.h"
@@ -221,7 +222,7 @@ void set_up_loaded_deck() {
     init_monsters();
     build_route_map();
     for (uint8_t& key : g_door_keys) key = 0;
-    compute_automap_bounds();
+    compute_map_bounds();
     select_race_assets();
 }
 

@@ -4,5 +4,4 @@
 
 PENDING void finish_pending_thefts() {}
 PENDING void open_door_on_touch(int32_t) {}
-PENDING void compute_automap_bounds() {}
 PENDING uint8_t g_auto_install = 0;

@@ -10,5 +10,4 @@
 
 void finish_pending_thefts();            // intruders
 void open_door_on_touch(int32_t sector); // sector animation
-void compute_automap_bounds();           // automap
 extern uint8_t g_auto_install;           // cargo screen: install taken pods

@@ -10,23 +10,6 @@
 
 #define PENDING __attribute__((weak))
 
-// The real steps until the overlay screens' own entry lands: the options screen relies on
-// them (the pointer drawn with the busy flag cleared, the screen's mode and width).
-PENDING void enter_overlay_screen() {
-    g_message_line.message_frames = 0;
-    g_saved_view_width = g_view_layout.width;
-    g_view_layout.width = 640;
-    if (g_display_mode == 3) {
-        set_graphics_mode();
-        apply_game_palette();
-    }
-    release_deck_assets();
-    input_block().busy = 0xFF;
-    draw_pointer();
-    input_block().busy = 0;
-    flush_input();
-}
-
 namespace {
 struct SliderPlace {
     int32_t x, y, length, rows;

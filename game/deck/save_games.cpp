@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/deck/automap.h"
 #include "game/deck/deck_loading.h"
 #include "game/deck/deck_map.h"
 #include "game/deck/deck_pending.h"
@@ -368,6 +369,6 @@ void load_game() {
     load_monster_sprites();
     select_race_assets();
     draw_options_screen();
-    compute_automap_bounds();
+    compute_map_bounds();
     g_last_view[3] = -1;
 }

@@ -4,6 +4,10 @@
 #include "game/deck/player_control.h"
 #include "game/deck/run_game.h"
 #include "game/deck/sector_animation.h"
+#include "game/pc/keyboard.h"
+#include "game/platform/heap.h"
+#include "game/platform/sound.h"
+#include "game/platform/video_present.h"
 #include "tests/game/deck/tiny_deck.h"
 
 namespace {
@@ -179,7 +183,20 @@ TEST_F(DeckScripts, PlayerCommands) {
     EXPECT_EQ(g_fall_offset, 0);
     EXPECT_EQ(g_player_height, eye - 32);
     g_move_stopped = 0;
+    {
+        // Screen 5, the automap, runs on the tick and closes on Esc; the deck packs return.
+        link_forged_decks();
+        ASSERT_NE(heap_init(), 0u);
+        g_back_buffer = allocate_dos_memory(kBackBufferBlockBytes);
+        init_sound();
+        install_keyboard_handlers();
+        input_block().busy = 0;
+        pc::keyboard_queue_byte(0x01);
+        pc::keyboard_queue_byte(0x81);
+    }
     run_deck_script(4);
+    stop_game_timer();
+    restore_keyboard_handlers();
     EXPECT_EQ(g_move_stopped, 1);
     run_deck_script(5);
     run_deck_script(6);

@@ -9,6 +9,7 @@
 #include "game/platform/cd_audio.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
+#include "game/platform/sound.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/ship_record.h"
@@ -26,6 +27,13 @@ class MainLoop : public GameTest {
         ASSERT_NE(heap_init(), 0u);
         g_map_block = pc::runtime_alloc(kMapBlockSize);
         create_monster_cache_file();
+        // The pads beam the player: the effect runs on the tick.
+        init_sound();
+        input_block().busy = 0;
+    }
+    void TearDown() override {
+        stop_game_timer();
+        GameTest::TearDown();
     }
     uint32_t ship_address(int index) {
         return pc::linear_of(g_game_state.ship_pool) + uint32_t(index) * sizeof(ShipRecord);

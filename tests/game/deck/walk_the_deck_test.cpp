@@ -50,6 +50,8 @@ const char* const kWalk = R"(
 +62 key up W
 +30 mouse move 512 0
 +30 key SPACE
+# the console opens the automap; Esc closes it
++20 key ESC
 # north again, east across the hall onto the lift, up it and onto the gallery
 +30 mouse move 1024 0
 +1 key down W
