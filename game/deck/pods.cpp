@@ -47,11 +47,12 @@ bool joystick_in_use() {
     return g_joystick_off == 0;
 }
 
+// The buttons read low while held; without an answer none is held.
 uint8_t joystick_buttons() {
     pc::RealModeRegisters r{};
     r.eax = 0x8400;
     pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    return uint8_t(r.eax);
+    return (r.flags & pc::kCarryFlag) ? 0xFF : uint8_t(r.eax);
 }
 
 bool joystick_axes(int32_t* x, int32_t* y) {
