@@ -52,7 +52,6 @@ HeapHandle g_picture_block = 0;
 const char* const g_picture_files[4] = {"PACS\\VIC1.PAC", "PACS\\GAMELOSE.PAC", "PACS\\GAMEIN.PAC",
                                         "PACS\\VIC2.PAC"};
 uint32_t g_chosen_time_compression = 1;
-uint32_t g_pod_screen_choice = 1;
 
 namespace {
 
@@ -144,7 +143,7 @@ void new_game_block() {
     g_time_compression = 1;
     g_chosen_time_compression = 1;
     g_auto_fire = 1;
-    g_pod_screen_choice = 1;
+    g_pod_button = 1;
     g_difficulty = 0;
     g_boarding_target = 0;
     g_teleport_ship_count = 0;
@@ -310,7 +309,7 @@ void reset_run_game_state() {
     std::memset(g_last_view, 0, sizeof g_last_view);
     g_picture_block = 0;
     g_chosen_time_compression = 1;
-    g_pod_screen_choice = 1;
+    g_pod_button = 1;
 }
 
 void advance_frame_counter() {

@@ -13,7 +13,6 @@ extern int32_t g_last_view[4];
 extern HeapHandle g_picture_block;
 extern const char* const g_picture_files[4];
 extern uint32_t g_chosen_time_compression;
-extern uint32_t g_pod_screen_choice;
 
 uint32_t run_game(int argc, char** argv);
 void advance_frame_counter();
