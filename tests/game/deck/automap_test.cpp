@@ -14,6 +14,7 @@
 #include "game/platform/iff.h"
 #include "game/platform/input_block.h"
 #include "game/platform/sound.h"
+#include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "tests/game/deck/tiny_deck.h"
 
@@ -121,6 +122,30 @@ TEST_F(Automap, ColoursFollowTheRaceGroupOfTheShipType) {
         draw_automap();
         EXPECT_EQ(pixel(40, 470), c.background) << c.type;
     }
+}
+
+TEST_F(Automap, TitleNamesTheShipTypeCentredInTheRaceColour) {
+    // A font of one row whose every glyph is one inked pixel.
+    g_font_large = pc::runtime_alloc(kFontTableEnd + 1);
+    pc::write_u16(g_font_large, 1);
+    for (uint32_t i = 0; i < kFontEntries; ++i) {
+        pc::write_u16(g_font_large + 2 + 4 * i, uint16_t(kFontTableEnd));
+        pc::write_u16(g_font_large + 4 + 4 * i, 1);
+    }
+    *pc::host(g_font_large + kFontTableEnd) = 1;
+    one_to_one();
+    g_text_window = {0, 0, 32, 607, 0, 479}; // as the screen sets it
+    g_deck_ship_type = 20;                   // only the low four bits count: Varg Stalker
+    draw_automap();
+    int first = -1, last = -1, inked = 0;
+    for (int x = 0; x < 640; ++x)
+        if (pixel(x, 5) == 0x28) {
+            if (first < 0) first = x;
+            last = x, ++inked;
+        }
+    g_font_large = g_font = 0;
+    EXPECT_EQ(inked, int(std::strlen("Varg Stalker")));
+    EXPECT_NEAR((first + last) / 2, 320, 2);
 }
 
 TEST_F(Automap, KeysZoomPanAndLeave) {
