@@ -16,6 +16,7 @@
 #include "game/platform/iff.h"
 #include "game/platform/images.h"
 #include "game/platform/input_block.h"
+#include "game/platform/joystick_service.h"
 #include "game/platform/maths.h"
 #include "game/platform/mouse_pointer.h"
 #include "game/platform/packs.h"
@@ -241,22 +242,15 @@ void draw_title() {
 }
 
 bool joystick_axes(int32_t* x, int32_t* y) {
-    pc::RealModeRegisters r{};
-    r.eax = 0x8400;
-    r.edx = 1;
-    pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    *x = int32_t(r.eax & 0xFFFF);
-    *y = int32_t(r.ebx & 0xFFFF);
-    return !(r.flags & pc::kCarryFlag);
+    return bios_joystick_axes(x, y);
 }
 
 // Bit 0 is button 1; false when the service has no stick.
 bool joystick_buttons_pressed(uint8_t* buttons) {
-    pc::RealModeRegisters r{};
-    r.eax = 0x8400;
-    pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    *buttons = uint8_t(~r.eax >> 4) & 0x0F; // active low
-    return !(r.flags & pc::kCarryFlag);
+    uint8_t switches = 0;
+    bool ok = bios_joystick_switches(&switches);
+    *buttons = uint8_t(~switches >> 4) & 0x0F; // active low
+    return ok;
 }
 
 // The direction bits of the stick: it drags the map, opposite to the keys.

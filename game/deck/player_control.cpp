@@ -20,6 +20,7 @@
 #include "game/platform/cd_audio.h"
 #include "game/platform/iff.h"
 #include "game/platform/input_block.h"
+#include "game/platform/joystick_service.h"
 #include "game/platform/maths.h"
 #include "game/platform/palette.h"
 #include "game/platform/video_present.h"
@@ -57,21 +58,13 @@ constexpr uint16_t kAllControlBits = 0x1FF;
 constexpr int kEffectJump = 3;
 
 bool read_joystick_axes(int32_t* x, int32_t* y) {
-    pc::RealModeRegisters r{};
-    r.eax = 0x8400;
-    r.edx = 1;
-    pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    *x = int32_t(r.eax & 0xFFFF);
-    *y = int32_t(r.ebx & 0xFFFF);
-    return !(r.flags & pc::kCarryFlag);
+    return bios_joystick_axes(x, y);
 }
 
 uint8_t read_joystick_buttons() {
-    pc::RealModeRegisters r{};
-    r.eax = 0x8400;
-    r.edx = 0;
-    pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    return uint8_t(r.eax);
+    uint8_t switches = 0;
+    bios_joystick_switches(&switches);
+    return switches;
 }
 
 void set_video_bios_mode(uint32_t mode) {

@@ -17,6 +17,7 @@
 #include "game/platform/draw.h"
 #include "game/platform/images.h"
 #include "game/platform/input_block.h"
+#include "game/platform/joystick_service.h"
 #include "game/platform/palette.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
@@ -49,20 +50,13 @@ bool joystick_in_use() {
 
 // The buttons read low while held; without an answer none is held.
 uint8_t joystick_buttons() {
-    pc::RealModeRegisters r{};
-    r.eax = 0x8400;
-    pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    return (r.flags & pc::kCarryFlag) ? 0xFF : uint8_t(r.eax);
+    uint8_t switches = 0;
+    bios_joystick_switches(&switches);
+    return switches;
 }
 
 bool joystick_axes(int32_t* x, int32_t* y) {
-    pc::RealModeRegisters r{};
-    r.eax = 0x8400;
-    r.edx = 1;
-    pc::dpmi_simulate_real_mode_interrupt(0x15, r);
-    *x = int32_t(r.eax & 0xFFFF);
-    *y = int32_t(r.ebx & 0xFFFF);
-    return !(r.flags & pc::kCarryFlag);
+    return bios_joystick_axes(x, y);
 }
 
 bool can_take_pod() {
