@@ -12,6 +12,8 @@ void reset_game_state() {
     s.hand_spells[0] = 0xFFFFFF0Du;
     s.hand_spells[1] = 0xFFFFFF04u;
     s.spell_list_selection = 4;
+    s.learnt_spells[0] = s.learnt_spells[1] = s.learnt_spells[5] = s.learnt_spells[6] =
+        s.learnt_spells[7] = 1;
     for (int32_t& item : s.cargo_items) item = -1;
     s.energy = 500;
     s.health = 101;

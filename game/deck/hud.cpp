@@ -7,6 +7,7 @@
 #include "game/deck/game_state.h"
 #include "game/deck/player_control.h"
 #include "game/deck/run_game.h"
+#include "game/deck/spells.h"
 #include "game/deck/view_layout.h"
 #include "game/deck/walk_pending.h"
 #include "game/platform/input_block.h"

@@ -43,5 +43,3 @@ PENDING void set_music_volume(int32_t) {}
 PENDING void set_effects_volume(int32_t) {}
 PENDING int32_t g_music_volume = 128;
 PENDING void set_cd_volume() {}
-PENDING int32_t g_hand_positions[2] = {0, 0};
-PENDING int32_t g_hand_ready[2] = {1, 1};

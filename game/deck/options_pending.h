@@ -11,5 +11,3 @@ void set_music_volume(int32_t volume);               // sound: 0..127
 void set_effects_volume(int32_t volume);             // sound: 0..127
 extern int32_t g_music_volume;                       // CD audio: 0..255
 void set_cd_volume();                                // CD audio: sends g_music_volume
-extern int32_t g_hand_positions[2];                  // hands: -1 at rest, else the next step
-extern int32_t g_hand_ready[2];                      // hands: 1 = may fire

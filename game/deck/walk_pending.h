@@ -7,6 +7,3 @@
 
 void play_sound_effect(int effect);                          // sound: centred
 void play_sound_effect_at(int effect, int32_t x, int32_t y); // sound: at a deck position
-extern const char* g_spell_names[16];                        // spells: names by number
-uint32_t get_selected_spell();                               // spells: selected entry's value
-int32_t get_spell_value(uint32_t spell_value);               // spells: summed value

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "game/deck/hands.h"
 #include "game/deck/options_pending.h"
 #include "game/deck/startup.h"
 #include "tests/game/deck/options_fixture.h"
