@@ -7,6 +7,7 @@
 #include "game/deck/deck_pending.h"
 #include "game/deck/deck_tables.h"
 #include "game/deck/game_state.h"
+#include "game/deck/intruders.h"
 #include "game/deck/monster_links.h"
 #include "game/deck/monsters.h"
 #include "game/deck/pods.h"

@@ -2,6 +2,5 @@
 
 #define PENDING __attribute__((weak))
 
-PENDING void finish_pending_thefts() {}
 PENDING void open_door_on_touch(int32_t) {}
 PENDING uint8_t g_auto_install = 0;

@@ -8,6 +8,5 @@
 #include "game/deck/deck_map_format.h"
 #include "game/platform/packs.h"
 
-void finish_pending_thefts();            // intruders
 void open_door_on_touch(int32_t sector); // sector animation
 extern uint8_t g_auto_install;           // cargo screen: install taken pods

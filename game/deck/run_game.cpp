@@ -147,6 +147,7 @@ void new_game_block() {
     g_difficulty = 0;
     g_boarding_target = 0;
     g_teleport_ship_count = 0;
+    reset_intruder_spawns();
     load_deck_assets();
     set_graphics_mode();
     apply_game_palette();
