@@ -162,7 +162,7 @@ const uint8_t* lif_entry(uint32_t entry, const uint8_t** end) {
 void draw_hand_sprite(const HandFrame& frame, int32_t dx, int32_t dy, bool mirrored) {
     const uint8_t* end = nullptr;
     const uint8_t* sprite = lif_entry(frame.entry, &end);
-    if (sprite == nullptr || g_back_buffer == 0) return;
+    if (sprite == nullptr || g_back_buffer == 0 || g_shade_table == 0) return;
     LifHeader h;
     std::memcpy(&h, sprite, sizeof h);
     const uint8_t* row = sprite + 12 + pc::read_u32(pc::linear_of(sprite) + 12);

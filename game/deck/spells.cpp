@@ -67,6 +67,12 @@ char* text_slot(uint32_t i) {
     return reinterpret_cast<char*>(pc::host(g_spell_texts + i * kTextBytes, kTextBytes));
 }
 
+// Panel texts stand on one line: no wrapping at the text window.
+uint8_t* draw_line_text(const char* text, uint8_t* at) {
+    while (*text) at = draw_char_unwrapped(uint8_t(*text++), at);
+    return at;
+}
+
 bool panel_ready() {
     return g_back_buffer != 0;
 }
@@ -129,7 +135,7 @@ uint8_t* draw_spell_name(uint32_t value, uint8_t* at) {
     g_text_colour = kNameColour;
     g_text_background = 0;
     uint8_t* end = at;
-    with_panel_pitch([&] { end = draw_text(name, at); });
+    with_panel_pitch([&] { end = draw_line_text(name, at); });
     return end;
 }
 
@@ -368,9 +374,9 @@ void save_list_strips() {
 }
 
 void draw_energy_readout() {
+    if (g_energy >= 10000) g_energy = 9999;
     if (!panel_ready()) return;
     clear_field(436, 448, 53, 20);
-    if (g_energy >= 10000) g_energy = 9999;
     const uint32_t shown = uint32_t(g_energy < 0 ? 0 : g_energy);
     if (g_font_large != 0) {
         g_font = g_font_large;
@@ -411,7 +417,7 @@ void draw_selected_spell_line() {
     g_text_background = 0;
     const int32_t sum = get_spell_value(value);
     with_panel_pitch([&] {
-        at = draw_text(": ", at);
+        at = draw_line_text(": ", at);
         if (sum < 0) g_text_colour = kNegativeColour;
         draw_number(uint32_t(std::abs(sum)), at);
     });

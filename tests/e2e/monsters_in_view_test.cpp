@@ -76,9 +76,10 @@ TEST(EndToEnd, MonstersOnABoardedDeckAreDrawnAndComeForThePlayer) {
                           fs::copy_options::overwrite_existing);
         fs::remove_all(work);
     }
-    // The empty view stands still; with the records moved in, sprites cover a good part of it
-    // and the monsters move between the two captures.
-    EXPECT_EQ(differing_pixels(shots[0][0], shots[0][1], 400), 0);
+    // The empty view stands still above the hands (the idle blade sways from row 320 down);
+    // with the records moved in, sprites cover a good part of it and the monsters move
+    // between the two captures.
+    EXPECT_EQ(differing_pixels(shots[0][0], shots[0][1], 320), 0);
     EXPECT_GT(differing_pixels(shots[0][0], shots[1][0], 400), 2000);
     EXPECT_GT(differing_pixels(shots[1][0], shots[1][1], 400), 200);
 }

@@ -650,10 +650,11 @@ Bytes make_overlay_archive() {
         const int row = look == 0   ? kPaletteRowAzure
                         : look == 2 ? kPaletteRowMolten
                                     : kPaletteRowTan;
-        const int lift = (e % 8) * 4;
-        for (int y = 20 + lift; y < h; ++y)
+        // The hand reaches up from the sprite's top rows: the view shows only those.
+        const int lift = (e % 8) * 2;
+        for (int y = lift; y < h; ++y)
             for (int x = 30; x < 100; ++x)
-                if (std::abs(x - 65) < 20 + (y - lift) / 4)
+                if (std::abs(x - 65) < 12 + (y - lift) / 3)
                     s.set(x, y, shade_of(row, 0.3f + 0.5f * float(x - 30) / 70));
         entries.push_back(make_lif_sprite(w, h, {s.p}));
     }
