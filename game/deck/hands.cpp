@@ -6,7 +6,7 @@
 
 #include "game/deck/deck_map.h"
 #include "game/deck/game_state.h"
-#include "game/deck/intruder_spawn_pending.h"
+#include "game/deck/intruders.h"
 #include "game/deck/monster_kinds.h"
 #include "game/deck/monsters.h"
 #include "game/deck/player_control.h"
@@ -230,6 +230,20 @@ void draw_hand(int hand) {
     HandFrame shown = frames[frame];
     shown.entry += 8 * uint32_t(look);
     draw_hand_sprite(shown, dx, dy, hand == 1);
+}
+
+// A shot aimed at an intruder still bound to its spawn point frees the point and stops the
+// theft it was sent for; the cargo's only when no other cargo point is still taken.
+void release_intruder_spawn(int32_t point) {
+    if (point < 0 || point >= kIntruderSpawnCount) return;
+    IntruderSpawn* spawn = intruder_spawn(point);
+    spawn->target &= ~kSpawnInUse;
+    const uint32_t target = spawn->target & 31;
+    if (target >= sizeof g_theft_timers) return;
+    if (target == kTargetCargo)
+        for (int p = 21; p <= 24; ++p)
+            if (intruder_spawn(p)->target & kSpawnInUse) return;
+    g_theft_timers[target] = 0;
 }
 
 int fire_input() {

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "game/deck/hands.h"
+#include "game/deck/intruders.h"
 #include "game/deck/monster_kinds.h"
 #include "game/deck/monster_links.h"
 #include "game/deck/monsters.h"
@@ -118,6 +120,28 @@ TEST_F(Hands, AShotWithNothingAimedFliesLevelAndOneAimedRisesToTheTarget) {
     EXPECT_EQ(monster_record(0)->spawn & 0x7F, 0x20);
 }
 
+TEST_F(Hands, AimingAtABoundIntruderFreesItsPointAndStopsItsTheft) {
+    reset_intruder_spawns();
+    intruder_spawn(3)->target = kSpawnInUse | 5;
+    intruder_spawn(21)->target = kSpawnInUse | kTargetCargo;
+    intruder_spawn(22)->target = kSpawnInUse | kTargetCargo;
+    g_theft_timers[5] = g_theft_timers[kTargetCargo] = 9;
+    in_sight(true);
+    MonsterRecord* m = monster_record(0);
+    for (const int point : {3, 21, 22}) {
+        m->spawn = uint8_t(0x80 | point);
+        ASSERT_EQ(find_aimed_monster(350), m);
+        EXPECT_EQ(m->spawn, 0x20);
+        EXPECT_EQ(intruder_spawn(point)->target & kSpawnInUse, 0u);
+        if (point == 21) {
+            EXPECT_EQ(g_theft_timers[kTargetCargo], 9);
+        }
+    }
+    EXPECT_EQ(g_theft_timers[5], 0);
+    EXPECT_EQ(g_theft_timers[kTargetCargo], 0);  // only once both cargo points were freed
+    EXPECT_EQ(find_aimed_monster(350), nullptr); // no longer drawn in this frame
+}
+
 TEST_F(Hands, TheBladeWoundsAMonsterCloseByAndKillsItAtNoHitPointsLeft) {
     in_sight(true);
     MonsterRecord* m = monster_record(0);
@@ -156,6 +180,18 @@ TEST_F(Hands, MoltenManGivesBothHandsTheBladeThatThenCastsOneOfFourShots) {
         shot->x = kEmptyRecord;
     }
     EXPECT_EQ(g_energy, 50);
+}
+
+TEST_F(Hands, MoltenManInAChargingPodRoomGainsAtMost500) {
+    g_spell_list_selection = 0;
+    for (const auto& [room_type, before, after] :
+         {std::tuple{20, 600, 1100}, {23, 9800, 9999}, {24, 1000, 50}, {0, 900, 900}}) {
+        SCOPED_TRACE(room_type);
+        map_sector(0)->room_type = uint16_t(room_type);
+        g_energy = before;
+        cast_spell(2);
+        EXPECT_EQ(g_energy, after);
+    }
 }
 
 TEST_F(Hands, ATimerStepsItsGaugeByQuartersAndSaysExpiredAtZero) {
