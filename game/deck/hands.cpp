@@ -182,7 +182,8 @@ void draw_hand_sprite(const HandFrame& frame, int32_t dx, int32_t dy, bool mirro
         row = unpack_sprite_row(row, end, over, h.width);
         for (int32_t sub = 0; sub < scale; ++sub) {
             const int32_t screen_row = y + int32_t(r) * scale + sub;
-            if (screen_row < 0 || screen_row >= g_view_layout.view_height) return;
+            if (screen_row >= g_view_layout.view_height) return;
+            if (screen_row < 0) continue;
             for (uint32_t c = 0; c < h.width; ++c) {
                 if (under[c] != over[c]) continue;
                 for (int32_t k = 0; k < scale; ++k) {
