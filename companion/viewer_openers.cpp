@@ -1,9 +1,19 @@
 #include "companion/viewer_openers.h"
 
+#include "companion/lif_form.h"
+#include "companion/vcl/form.h"
+#include "companion/zul_form.h"
+
 namespace quorhub {
 
-// The viewers are not there yet; until they are, their buttons open nothing.
-void OpenZulViewer(QWidget*, const std::string&) {}
-void OpenLifViewer(QWidget*, const std::string&) {}
+void OpenZulViewer(QWidget* owner, const std::string& mapFileName) {
+    MapFileName = mapFileName;
+    vcl::ShowModalAndFree<TZulForm1>(owner);
+}
+
+void OpenLifViewer(QWidget* owner, const std::string& spriteFileName) {
+    SpriteFileName = spriteFileName;
+    vcl::ShowModalAndFree<TLifForm1>(owner);
+}
 
 } // namespace quorhub

@@ -1,0 +1,185 @@
+#include <QThread>
+#include <QTimer>
+#include <set>
+
+#include "companion/lif_form.h"
+#include "companion/lif_reader.h"
+#include "companion/vcl/errors.h"
+#include "companion_fixture.h"
+
+using namespace quorhub;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(std::string& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF);
+}
+
+// A sprite set: width, height, frame offsets (from byte 12), then the frames' rows.
+std::string MakeSprite(int width, int height, const std::vector<std::vector<Bytes>>& frames) {
+    std::string body;
+    std::vector<uint32_t> offsets;
+    for (const auto& rows : frames) {
+        offsets.push_back(uint32_t(4 * frames.size() + body.size()));
+        for (const Bytes& row : rows) body.append(row.begin(), row.end());
+    }
+    std::string b;
+    Put32(b, uint32_t(width));
+    Put32(b, uint32_t(height));
+    Put32(b, uint32_t(frames.size()));
+    for (uint32_t at : offsets) Put32(b, at);
+    return b + body;
+}
+
+// Frame k (from 1): row 1 is k + 1 pixels of colour 2 (a repeat code), row 2 transparent.
+std::vector<std::vector<Bytes>> StepFrames(int count) {
+    std::vector<std::vector<Bytes>> frames;
+    for (int k = 0; k < count; ++k)
+        frames.push_back({Bytes{4, uint8_t(k + 1), 2, 0}, Bytes{3, 0, 4}});
+    return frames;
+}
+
+class LifViewer : public CompanionTest {
+  protected:
+    // The viewer lets pending messages run while it activates; `action` waits for its
+    // modal loop, which begins once activation is over.
+    static void WhenActivated(const std::function<void()>& action) {
+        QTimer::singleShot(0, [action] {
+            if (QThread::currentThread()->loopLevel() == 0) return WhenActivated(action);
+            action();
+        });
+    }
+    void WithViewer(const std::string& bytes, const std::function<void(TLifForm1&)>& check) {
+        WriteFile("MONS/TEST.LIF", bytes);
+        SpriteFileName = Dir() + "MONS\\TEST.LIF";
+        TLifForm1 form(nullptr);
+        WhenActivated([&] {
+            check(form);
+            form.Close();
+        });
+        form.ShowModal();
+    }
+};
+
+} // namespace
+
+TEST(LifReader, DecodesEveryCode) {
+    // 0: transparent run, 1..0x7F: repeat, 0x80..0xFF: literal bytes; beyond Width dropped.
+    const std::string file = MakeSprite(
+        6, 3, {{Bytes{7, 0, 2, 0x01, 9, 0xFE, 4}, Bytes{3, 0, 6}, Bytes{6, 0xFB, 1, 2, 3, 4}}});
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
+    TLifFile sprite = ParseSpriteFile(bytes);
+    ASSERT_EQ(sprite.FrameCount, 1);
+    EXPECT_EQ(sprite.Width, 6);
+    EXPECT_EQ(sprite.FrameOffsets.back(), int32_t(bytes.size()));
+    const TAnimImage& frame = sprite.Frames[0];
+    ASSERT_EQ(frame.RowCount, 3);
+    // The literal row's count code 0xFB promises 5 bytes; the one missing stays blank.
+    EXPECT_EQ(frame.Rows[0].Pixels, (Bytes{0, 0, 9, 9, 4, 0}));
+    EXPECT_EQ(frame.Rows[1].Pixels, Bytes(6, 0));
+    EXPECT_EQ(frame.Rows[1].Kept2, 6);
+    EXPECT_EQ(frame.Rows[2].Pixels, (Bytes{1, 2, 3, 4, 0, 0}));
+}
+
+TEST(LifReader, BadFilesAreRefused) {
+    std::string offset_past_end = MakeSprite(4, 2, StepFrames(2));
+    offset_past_end[16] = char(0x70);
+    std::string too_wide = MakeSprite(4, 2, StepFrames(1));
+    too_wide[1] = char(0x40);
+    for (const std::string& file :
+         {std::string("\1\0\0\0", 4), MakeSprite(4, 2, StepFrames(3)).substr(0, 18),
+          offset_past_end, too_wide}) {
+        const std::vector<uint8_t> bytes(file.begin(), file.end());
+        EXPECT_THROW(ParseSpriteFile(bytes), vcl::EFOpenError);
+    }
+    EXPECT_EQ(ReadSpriteFile("/nonexistent/NONE.LIF").FrameCount, 0);
+    // A zero row length still moves on.
+    const std::string zero_row = MakeSprite(2, 1, {{Bytes{0, 0}}});
+    EXPECT_EQ(ParseSpriteFile(Bytes(zero_row.begin(), zero_row.end())).Frames[0].RowCount, 2);
+}
+
+TEST_F(LifViewer, ShowsAndStepsFrames) {
+    WithViewer(MakeSprite(4, 2, StepFrames(3)), [&](TLifForm1& form) {
+        EXPECT_EQ(form.Caption().toStdString(), "TEST.LIF");
+        EXPECT_EQ(form.Panels[3]->text().toStdString(), "FRM=3");
+        EXPECT_TRUE(form.ToolButton8->isEnabled());
+        EXPECT_EQ(form.Picture.size(), QSize(8, 4));
+        const QRgb colour2 = SpritePalette()[2].rgb();
+        EXPECT_EQ(form.Picture.pixel(3, 1), colour2); // frame 1: two pixels of colour 2
+        EXPECT_NE(form.Picture.pixel(4, 0), colour2);
+        form.ToolButton8->click();
+        form.ToolButton8->click();
+        form.ToolButton8->click(); // stays on the last
+        EXPECT_EQ(form.CurrentFrame, 3);
+        EXPECT_EQ(form.Label1->text().toStdString(), "3");
+        EXPECT_EQ(form.Picture.pixel(7, 1), colour2);
+        form.ToolButton7->click();
+        EXPECT_EQ(form.CurrentFrame, 2);
+        form.ToolButton6->click();
+        form.ToolButton7->click(); // stays on the first
+        EXPECT_EQ(form.CurrentFrame, 1);
+        form.ToolButton9->click();
+        EXPECT_EQ(form.CurrentFrame, 3);
+    });
+}
+
+TEST_F(LifViewer, TimerStepsThePlayingFrame) {
+    WithViewer(MakeSprite(4, 2, StepFrames(3)), [&](TLifForm1& form) {
+        form.ComboBox1->setCurrentIndex(6); // 25 fps
+        form.ComboBox1Change();
+        EXPECT_FALSE(form.AdvanceEachPass);
+        // Ticks move the frame on and wrap past the last.
+        form.PlayFrame = 3;
+        form.Timer1Timer();
+        EXPECT_EQ(form.PlayFrame, 1);
+        std::vector<int> seen;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            seen.push_back(form.PlayFrame);
+            if (seen.size() == 12) form.ToolButton11->click();
+        });
+        sampler.start(25);
+        form.ToolButton12->click(); // returns when Stop is clicked
+        EXPECT_FALSE(form.Playing);
+        EXPECT_TRUE(form.ComboBox1->isEnabled());
+        EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 1u);
+        EXPECT_GE(form.CurrentFrame, 1);
+        EXPECT_LE(form.CurrentFrame, 3);
+    });
+}
+
+TEST_F(LifViewer, BadFileShowsTheReadErrorAndStaysEmpty) {
+    WithViewer(MakeSprite(4, 2, StepFrames(3)).substr(0, 20), [&](TLifForm1& form) {
+        EXPECT_EQ(form.Caption().toStdString(), "Quor Vant *.lif viewer");
+        EXPECT_FALSE(form.ToolButton6->isEnabled());
+    });
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Stream read error.");
+}
+
+TEST_F(LifViewer, MissingFileStaysEmptyWithoutAMessage) {
+    SpriteFileName = Dir() + "MONS\\NONE.LIF";
+    TLifForm1 form(nullptr);
+    WhenActivated([&] { form.Close(); });
+    form.ShowModal();
+    EXPECT_EQ(form.Caption().toStdString(), "Quor Vant *.lif viewer");
+    EXPECT_FALSE(form.ToolButton9->isEnabled());
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST(LifPalette, WidensASixBitPalette) {
+    const auto& p = SpritePalette();
+    struct Case {
+        int index, r, g, b;
+    };
+    for (const Case c :
+         {Case{0, 0, 0, 0}, Case{1, 43, 11, 11}, Case{2, 55, 15, 15}, Case{16, 31, 27, 19},
+          Case{32, 0, 23, 0}, Case{48, 23, 0, 0}, Case{64, 0, 0, 23}, Case{240, 7, 7, 7},
+          Case{241, 31, 31, 31}, Case{243, 63, 63, 63}})
+        EXPECT_EQ(p[size_t(c.index)], QColor(c.r, c.g, c.b)) << c.index;
+    for (const QColor& colour : p)
+        for (int v : {colour.red(), colour.green(), colour.blue()})
+            EXPECT_TRUE(v == 0 || (v % 4 == 3 && v >= 7)) << v;
+}
