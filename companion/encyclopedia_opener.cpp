@@ -1,8 +1,11 @@
 #include "companion/encyclopedia_opener.h"
 
+#include "companion/encyclopedia_form.h"
+
 namespace quorhub {
 
-// The encyclopedia window is not there yet; until it is, the button opens nothing.
-void OpenEncyclopedia(QWidget*) {}
+void OpenEncyclopedia(QWidget* owner) {
+    vcl::ShowModalAndFree<TForm4>(owner);
+}
 
 } // namespace quorhub

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "companion/encyclopedia_form.h"
 #include "companion/launcher_form.h"
 #include "companion/technical_notes_form.h"
 #include "companion_fixture.h"
@@ -157,12 +158,19 @@ TEST_F(Launcher, WithoutTheClickSoundEveryButtonWorks) {
     TForm1 form;
     form.Show();
     form.BitBtn1->click();
+    // The encyclopedia, without its pictures here, is closed by its own CLOSE button.
+    WhenModal([](QWidget* window) {
+        if (auto* encyclopedia = dynamic_cast<quorhub::TForm4*>(window))
+            encyclopedia->BitBtn1->click();
+    });
     form.BitBtn3->click();
     form.BitBtn1->click();
     EXPECT_EQ(processes_.runs.size(), 2u);
     EXPECT_EQ(media_.Count("open", "start.wav"), 0);
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_NE(messages_.shown[0].text.find("start.wav"), std::string::npos);
+    int click_reports = 0;
+    for (const auto& shown : messages_.shown)
+        click_reports += shown.text.find("start.wav") != std::string::npos;
+    EXPECT_EQ(click_reports, 1);
 }
 
 TEST_F(Launcher, ExitClicksAndClosesButTheWindowManagerCannot) {

@@ -7,6 +7,7 @@ void forge_directories(const Output& out);
 void forge_companion_pictures(const Output& out);
 void forge_companion_texts(const Output& out);
 void forge_companion_sounds(const Output& out);
+void forge_companion_encyclopedia(const Output& out);
 void forge_decks(const Output& out);
 void forge_sine_table(const Output& out);
 void forge_fonts(const Output& out);
@@ -21,6 +22,7 @@ const std::vector<Step>& steps() {
         {"companion_pictures", forge_companion_pictures},
         {"companion_texts", forge_companion_texts},
         {"companion_sounds", forge_companion_sounds},
+        {"companion_encyclopedia", forge_companion_encyclopedia},
         {"decks", forge_decks},
         {"sine_table", forge_sine_table},
         {"fonts", forge_fonts},

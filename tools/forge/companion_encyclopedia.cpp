@@ -1,0 +1,265 @@
+// The encyclopedia's pictures (ships, enemies, the Stasis Device and Nova Bomb in every stage
+// of assembly) drawn from seeds, and its three texts copied from content/companion.
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "tools/forge/companion_canvas.h"
+
+namespace forge {
+namespace {
+
+using companion::Canvas;
+using companion::Mix;
+using companion::Rgb;
+using companion::Rng;
+
+// Transparent pictures hide their bottom-left colour.
+constexpr Rgb kKey{255, 0, 255};
+
+struct Look {
+    Rgb hull, light, dark;
+};
+
+constexpr Look kImperial{{70, 90, 150}, {150, 180, 240}, {20, 30, 90}};
+constexpr Look kPirate{{70, 130, 70}, {160, 220, 130}, {20, 60, 20}};
+constexpr Look kVarg{{140, 50, 40}, {230, 140, 110}, {70, 10, 10}};
+constexpr Look kDark{{40, 36, 48}, {150, 140, 60}, {30, 8, 50}};
+constexpr Look kPrototype{{150, 80, 160}, {230, 190, 240}, {60, 20, 70}};
+
+struct Ship {
+    const char* file;
+    const char* name;
+    Look look;
+    double length, height; // hull half-sizes in pixels
+    int fins;              // spikes along the hull
+    bool station;
+};
+
+const Ship kShips[] = {
+    {"eradic", "VIDUDAZERA PROTOTYPE", kPrototype, 110, 26, 2, false},
+    {"d_ship", "BLACK SHIP", kDark, 150, 52, 6, false},
+    {"i_scout", "IMPERIAL SCOUT", kImperial, 80, 18, 0, false},
+    {"i_enforc", "IMPERIAL ENFORCER", kImperial, 120, 30, 2, false},
+    {"i_cruis", "IMPERIAL CRUISER", kImperial, 140, 32, 3, false},
+    {"i_sbase", "IMPERIAL STARBASE", kImperial, 70, 70, 4, true},
+    {"p_maraud", "PIRATE MARAUDER", kPirate, 85, 20, 1, false},
+    {"p_frigat", "PIRATE FRIGATE", kPirate, 115, 28, 2, false},
+    {"p_gall", "PIRATE GALLEON", kPirate, 140, 36, 3, false},
+    {"p_hout", "PIRATE HIDEOUT", kPirate, 72, 66, 5, true},
+    {"v_stalk", "VARG STALKER", kVarg, 85, 20, 3, false},
+    {"v_destr", "VARG DESTROYER", kVarg, 120, 30, 4, false},
+    {"v_anihil", "VARG ANNIHILATOR", kVarg, 145, 38, 5, false},
+    {"v_tower", "VARG BATTLETOWER", kVarg, 50, 80, 6, true},
+};
+
+void Space(Canvas& c, uint32_t seed, Rgb nebula) {
+    c.VerticalGradient({2, 2, 12}, {6, 6, 22});
+    Rng rng(seed);
+    for (int i = 0; i < 4; ++i)
+        c.Glow(rng.unit() * c.width(), rng.unit() * c.height(), 40 + 50 * rng.unit(), nebula,
+               0.2 + 0.2 * rng.unit());
+    c.Stars(seed + 1, c.width() * c.height() / 250);
+}
+
+Bytes ShipPicture(const Ship& s, uint32_t seed) {
+    Canvas c(350, 195, {});
+    Space(c, seed, s.look.dark);
+    const double cx = 175, cy = 92, l = s.length, h = s.height;
+    if (s.station) {
+        c.Disc(cx, cy, h, s.look.hull, s.look.dark);
+        c.Disc(cx, cy, h * 0.45, s.look.light, s.look.hull);
+        for (int i = 0; i < s.fins; ++i) {
+            const double a = 2 * M_PI * i / s.fins;
+            const double dx = std::cos(a), dy = std::sin(a);
+            c.Polygon({{cx + dx * h * 0.8 - dy * 6, cy + dy * h * 0.8 + dx * 6},
+                       {cx + dx * (h + 22), cy + dy * (h + 22)},
+                       {cx + dx * h * 0.8 + dy * 6, cy + dy * h * 0.8 - dx * 6}},
+                      s.look.light);
+        }
+    } else {
+        c.Polygon({{cx - l, cy + h * 0.3},
+                   {cx + l * 0.2, cy - h},
+                   {cx + l, cy - h * 0.2},
+                   {cx + l * 0.9, cy + h * 0.4},
+                   {cx - l * 0.2, cy + h}},
+                  s.look.hull);
+        c.Polygon({{cx - l * 0.5, cy}, {cx + l * 0.3, cy - h * 0.6}, {cx + l * 0.7, cy - h * 0.1}},
+                  s.look.light);
+        for (int i = 0; i < s.fins; ++i) {
+            const double x = cx - l * 0.5 + l * 1.1 * (i + 0.5) / s.fins;
+            c.Polygon({{x - 8, cy - h * 0.55}, {x - 18, cy - h - 16}, {x + 4, cy - h * 0.6}},
+                      s.look.dark);
+        }
+        c.Glow(cx - l, cy + h * 0.3, 18, {255, 170, 80}, 0.9);
+    }
+    Rng rng(seed + 9);
+    for (int i = 0; i < 12; ++i)
+        c.set(int(cx - l * 0.4 + rng.unit() * l * 0.9), int(cy - h * 0.2 + rng.unit() * h * 0.5),
+              {255, 240, 160});
+    c.Text(s.name, 8, 188, 12, Mix(s.look.light, {255, 255, 255}, 0.4));
+    return c.Bmp();
+}
+
+struct Enemy {
+    const char* file;
+    Look look;
+    double scale;
+    int weapon; // 0 none, 1 electrogun, 2 machine gun, 3 rocket launcher, 4 claws
+    bool beast; // the dark beings' roller and dragon
+};
+
+const Enemy kEnemies[] = {
+    {"i_enem1.bmp", kImperial, 0.85, 2, false},  {"i_enem2.bmp", kImperial, 0.9, 2, false},
+    {"i_enem3_e.bmp", kImperial, 1.0, 1, false}, {"i_enem3_m.bmp", kImperial, 1.0, 2, false},
+    {"i_enem3_r.bmp", kImperial, 1.0, 3, false}, {"i_cap.bmp", kImperial, 1.1, 1, false},
+    {"p_enem1.bmp", kPirate, 0.75, 0, false},    {"p_enem2.bmp", kPirate, 0.85, 4, false},
+    {"p_enem3_e.bmp", kPirate, 1.0, 1, false},   {"p_enem3_m.bmp", kPirate, 1.0, 2, false},
+    {"p_enem3_r.bmp", kPirate, 1.0, 3, false},   {"p_cap.bmp", kPirate, 1.1, 2, false},
+    {"v_enem1.bmp", kVarg, 1.0, 3, false},       {"v_enem2.bmp", kVarg, 0.95, 4, false},
+    {"v_enem3.bmp", kVarg, 1.05, 2, false},      {"v_cap.bmp", kVarg, 1.15, 1, false},
+    {"d_enem1.bmp", kDark, 1.0, 4, false},       {"d_enem2.bmp", kDark, 0.8, 0, true},
+    {"d_enem3.bmp", kDark, 1.1, 0, true},        {"d_cap.bmp", kDark, 1.2, 1, false},
+};
+
+Bytes EnemyPicture(const Enemy& e, int index) {
+    Canvas c(320, 300, kKey);
+    const double x = 160, s = e.scale, base = 290;
+    if (e.beast && index == 18) { // the roller: a black sphere with glowing seams
+        c.Disc(x, base - 90, 85, e.look.hull, {8, 4, 12});
+        for (int i = 0; i < 5; ++i)
+            c.Glow(x - 50 + 25 * i, base - 100 + 8 * (i % 2), 10, e.look.light, 0.8);
+    } else if (e.beast) { // the dragon: body, wings and tail
+        c.Polygon({{x - 40, base - 60}, {x, base - 200}, {x + 40, base - 60}}, e.look.hull);
+        c.Polygon({{x - 20, base - 170}, {x - 150, base - 250}, {x - 110, base - 120}},
+                  e.look.dark);
+        c.Polygon({{x + 20, base - 170}, {x + 150, base - 250}, {x + 110, base - 120}},
+                  e.look.dark);
+        c.Polygon({{x - 10, base - 60}, {x + 60, base - 10}, {x + 10, base - 70}}, e.look.hull);
+        c.Disc(x, base - 210, 22, e.look.light, e.look.hull);
+        c.Glow(x, base - 236, 12, {120, 200, 255}, 0.9);
+    } else {
+        c.Polygon({{x - 50 * s, base},
+                   {x - 38 * s, base - 150 * s},
+                   {x, base - 170 * s},
+                   {x + 38 * s, base - 150 * s},
+                   {x + 50 * s, base}},
+                  e.look.hull);
+        c.Polygon({{x - 38 * s, base - 150 * s},
+                   {x - 70 * s, base - 80 * s},
+                   {x - 56 * s, base - 74 * s}},
+                  e.look.dark);
+        c.Polygon({{x + 38 * s, base - 150 * s},
+                   {x + 70 * s, base - 80 * s},
+                   {x + 56 * s, base - 74 * s}},
+                  e.look.dark);
+        c.Disc(x, base - 198 * s, 30 * s, e.look.light, e.look.dark);
+        c.Glow(x - 10 * s, base - 202 * s, 7, {255, 60, 40}, 0.9);
+        c.Glow(x + 10 * s, base - 202 * s, 7, {255, 60, 40}, 0.9);
+        const double hx = x + 62 * s, hy = base - 84 * s;
+        switch (e.weapon) {
+        case 1:
+            c.Polygon({{hx - 6, hy}, {hx + 60, hy - 10}, {hx + 60, hy + 4}, {hx - 6, hy + 12}},
+                      {90, 90, 110});
+            c.Glow(hx + 64, hy - 3, 12, {120, 200, 255}, 0.9);
+            break;
+        case 2:
+            c.Polygon({{hx - 6, hy}, {hx + 70, hy - 6}, {hx + 70, hy + 2}, {hx - 6, hy + 10}},
+                      {60, 60, 60});
+            break;
+        case 3:
+            c.Polygon(
+                {{hx - 20, hy - 14}, {hx + 60, hy - 20}, {hx + 60, hy + 6}, {hx - 20, hy + 12}},
+                {80, 80, 70});
+            c.Disc(hx + 60, hy - 7, 10, {200, 80, 40}, {60, 20, 10});
+            break;
+        case 4:
+            for (int k = 0; k < 3; ++k)
+                c.Polygon({{hx, hy + k * 6}, {hx + 40, hy - 18 + k * 12}, {hx + 4, hy + 4 + k * 6}},
+                          {220, 220, 230});
+            break;
+        default:
+            break;
+        }
+    }
+    // The key colour must stay in the bottom-left pixel for transparency.
+    c.set(0, c.height() - 1, kKey);
+    return c.Bmp();
+}
+
+// The Stasis Device after `installed` of its six parts: bracket, crossbar, core, bandage,
+// ring and catch, each drawn when it is in.
+Bytes StasisPicture(int installed) {
+    Canvas c(120, 92, {});
+    c.VerticalGradient({10, 14, 28}, {4, 4, 10});
+    const double cx = 60, cy = 46;
+    const Rgb metal{170, 180, 200}, dim{50, 56, 70};
+    auto in = [installed](int part) { return installed >= part; };
+    c.Polygon({{cx - 40, cy + 34}, {cx + 40, cy + 34}, {cx + 34, cy + 28}, {cx - 34, cy + 28}},
+              in(1) ? metal : dim);
+    c.Polygon({{cx - 4, cy - 38}, {cx + 4, cy - 38}, {cx + 4, cy + 28}, {cx - 4, cy + 28}},
+              in(2) ? metal : dim);
+    if (in(3)) {
+        c.Disc(cx, cy, 14, {120, 255, 220}, {20, 90, 100});
+        c.Glow(cx, cy, 26, {80, 255, 200}, 0.4);
+    } else {
+        c.Disc(cx, cy, 14, dim, {20, 20, 30});
+    }
+    c.Polygon({{cx - 20, cy - 4}, {cx + 20, cy - 4}, {cx + 20, cy + 4}, {cx - 20, cy + 4}},
+              in(4) ? Rgb{200, 160, 80} : dim);
+    for (double a = 0; a < 2 * M_PI; a += 0.05)
+        c.set(int(cx + 26 * std::cos(a)), int(cy + 26 * std::sin(a)),
+              in(5) ? Rgb{230, 230, 120} : dim);
+    c.Polygon({{cx - 8, cy - 44}, {cx + 8, cy - 44}, {cx, cy - 36}},
+              in(6) ? Rgb{255, 120, 80} : dim);
+    if (installed == 6) c.Glow(cx, cy, 50, {120, 220, 255}, 0.3);
+    return c.Bmp();
+}
+
+// The Nova Bomb after `installed` of its four parts: driller, supply unit, warhead, time warp.
+Bytes NovaPicture(int installed) {
+    Canvas c(164, 50, {});
+    c.VerticalGradient({24, 8, 20}, {6, 2, 8});
+    const Rgb dim{60, 50, 60};
+    const Rgb parts[4] = {{200, 200, 210}, {120, 200, 120}, {230, 90, 60}, {150, 120, 255}};
+    const double lefts[4] = {6, 46, 86, 126};
+    for (int i = 0; i < 4; ++i) {
+        const Rgb colour = installed > i ? parts[i] : dim;
+        const double l = lefts[i];
+        if (i == 0)
+            c.Polygon({{l, 25}, {l + 14, 13}, {l + 34, 13}, {l + 34, 37}, {l + 14, 37}}, colour);
+        else
+            c.Polygon({{l, 13}, {l + 34, 13}, {l + 34, 37}, {l, 37}}, colour);
+        if (installed > i) c.Glow(l + 17, 25, 10, {255, 255, 255}, 0.25);
+    }
+    return c.Bmp();
+}
+
+void CopyText(const Output& out, const char* source, const char* target) {
+    const auto path = content_dir() / "companion" / source;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    out.write(target, Bytes(std::istreambuf_iterator<char>(in), {}));
+}
+
+} // namespace
+
+void forge_companion_encyclopedia(const Output& out) {
+    uint32_t seed = 500;
+    for (const Ship& ship : kShips)
+        out.write(std::string("BITMAPS\\SHIPS\\") + ship.file + ".bmp", ShipPicture(ship, seed++));
+    int index = 1;
+    for (const Enemy& enemy : kEnemies)
+        out.write(std::string("BITMAPS\\ENEM\\") + enemy.file, EnemyPicture(enemy, index++));
+    for (int n = 0; n <= 6; ++n)
+        out.write("BITMAPS\\STASIS\\stas" + std::to_string(n) + ".bmp", StasisPicture(n));
+    for (int n = 0; n <= 4; ++n)
+        out.write("BITMAPS\\NOVA\\nova" + std::to_string(n) + ".bmp", NovaPicture(n));
+    CopyText(out, "stasis.txt", "HUB\\STASIS.TXT");
+    CopyText(out, "nova.txt", "HUB\\NOVA.TXT");
+    CopyText(out, "story.txt", "HUB\\STORY.TXT");
+}
+
+} // namespace forge
