@@ -119,32 +119,34 @@ void TForm4::BuildStasisNovaPage() {
     QWidget* page = TabStasisNova;
     const QColor red(255, 0, 0), grey(128, 128, 128);
 
-    MakeLabel(page, 4, 6, 120, "STASIS", Qt::black, true);
+    // One column per device: title, arrows round the picture, labels, note and memo.
+    struct Column {
+        vcl::TSpeedButton** back;
+        vcl::TImage** image;
+        vcl::TSpeedButton** forward;
+        vcl::TLabel **complete, **caption, **component;
+        vcl::TMemo** memo;
+    };
+    auto column = [&](int left, const char* title, QRect picture, const char* note,
+                      const char* text, const Column& c) {
+        MakeLabel(page, left, 6, 120, title, Qt::black, true);
+        *c.back = MakeSpeedArrow(page, Qt::LeftArrow, left, 30, 30, 92);
+        *c.image = new vcl::TImage(page);
+        (*c.image)->setGeometry(picture);
+        *c.forward = MakeSpeedArrow(page, Qt::RightArrow, picture.right() + 3, 30, 26, 92);
+        *c.complete = MakeLabel(page, left, 128, 220, "", red, true);
+        *c.caption = MakeLabel(page, left, 150, 220, kInstallCaption);
+        *c.component = MakeLabel(page, left, 168, 220, "", Qt::black, true);
+        MakeLabel(page, left, 190, 220, note, grey);
+        MakeLabel(page, left, 212, 220, "Information:", Qt::black, true);
+        *c.memo = MakeMemo(page, left, 232, 222, 210);
+        ShowText(**c.memo, text);
+    };
+    column(4, "STASIS", QRect(38, 30, 120, 92), "(strict assembly sequence)", kStasisText,
+           {&SpeedButton2, &Image2, &SpeedButton1, &Label3, &Label30, &Label31, &Memo2});
     Label38 = MakeLabel(page, 130, 6, 90, "", Qt::black, true);
-    SpeedButton2 = MakeSpeedArrow(page, Qt::LeftArrow, 4, 30, 30, 92);
-    Image2 = new vcl::TImage(page);
-    Image2->SetBounds(38, 30, 120, 92);
-    SpeedButton1 = MakeSpeedArrow(page, Qt::RightArrow, 162, 30, 30, 92);
-    Label3 = MakeLabel(page, 4, 128, 220, "", red, true);
-    Label30 = MakeLabel(page, 4, 150, 220, kInstallCaption);
-    Label31 = MakeLabel(page, 4, 168, 220, "", Qt::black, true);
-    MakeLabel(page, 4, 190, 220, "(strict assembly sequence)", grey);
-    MakeLabel(page, 4, 212, 220, "Information:", Qt::black, true);
-    Memo2 = MakeMemo(page, 4, 232, 222, 210);
-    ShowText(*Memo2, kStasisText);
-
-    MakeLabel(page, 238, 6, 220, "NOVA BOMB", Qt::black, true);
-    SpeedButton3 = MakeSpeedArrow(page, Qt::LeftArrow, 238, 30, 30, 92);
-    Image3 = new vcl::TImage(page);
-    Image3->SetBounds(270, 51, 164, 50);
-    SpeedButton4 = MakeSpeedArrow(page, Qt::RightArrow, 436, 30, 26, 92);
-    Label5 = MakeLabel(page, 238, 128, 220, "", red, true);
-    Label33 = MakeLabel(page, 238, 150, 220, kInstallCaption);
-    Label32 = MakeLabel(page, 238, 168, 220, "", Qt::black, true);
-    MakeLabel(page, 238, 190, 220, "(free assembly sequence)", grey);
-    MakeLabel(page, 238, 212, 220, "Information:", Qt::black, true);
-    Memo3 = MakeMemo(page, 238, 232, 224, 210);
-    ShowText(*Memo3, kNovaText);
+    column(238, "NOVA BOMB", QRect(270, 51, 164, 50), "(free assembly sequence)", kNovaText,
+           {&SpeedButton3, &Image3, &SpeedButton4, &Label5, &Label33, &Label32, &Memo3});
 
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
     SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
