@@ -84,6 +84,36 @@ Piece ComposeMenuMusic() {
     return p;
 }
 
+// The encyclopedia's piece: sixteen quiet bars in D dorian, a warm pad, celesta arpeggios and a
+// fretless bass, no drums, so that reading is not disturbed. It loops like the menu music.
+Piece ComposeEncyclopediaMusic() {
+    Piece p;
+    p.programs = {{0, 89}, {1, 8}, {2, 35}, {3, 73}};
+    p.beats = kBars * 4;
+    const int roots[8] = {38, 43, 36, 45, 38, 41, 43, 45};
+    const int chords[8][3] = {{57, 60, 65}, {55, 59, 62}, {55, 60, 64}, {57, 61, 64},
+                              {57, 62, 65}, {57, 60, 65}, {55, 59, 62}, {57, 61, 64}};
+    const int melody[16] = {74, 0, 72, 0, 69, 0, 67, 69, 71, 0, 72, 0, 74, 76, 74, 0};
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int c = bar % 8;
+        const double top = bar * 4.0;
+        for (int k : chords[c]) p.notes.push_back({top, 3.95, 0, k, 44});
+        p.notes.push_back({top, 3.0, 2, roots[c], 78});
+        p.notes.push_back({top + 3.0, 1.0, 2, roots[c] + 7, 64});
+        for (int step = 0; step < 4; ++step) {
+            const int k = chords[c][step % 3] + 12;
+            p.notes.push_back({top + step * 1.0, 0.9, 1, k, step == 0 ? 60 : 46});
+        }
+        if (bar >= 8) {
+            const int k = melody[(bar % 4) * 4];
+            if (k) p.notes.push_back({top, 2.8, 3, k, 54});
+            const int k2 = melody[(bar % 4) * 4 + 2];
+            if (k2) p.notes.push_back({top + 2.0, 1.8, 3, k2, 48});
+        }
+    }
+    return p;
+}
+
 std::filesystem::path Soundfont() {
     for (const char* path :
          {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
@@ -247,9 +277,7 @@ bool StampMatches(const std::filesystem::path& file, const std::string& stamp) {
     return head.size() >= want.size() && std::equal(want.begin(), want.end(), head.begin());
 }
 
-void WriteMenuMusic(const Output& out) {
-    const char* name = "MP3\\music1.mp3";
-    const Piece piece = ComposeMenuMusic();
+void WriteMusic(const Output& out, const char* name, const Piece& piece) {
     const std::filesystem::path font = Soundfont();
     const std::string stamp = SourceStamp(piece, font);
     if (StampMatches(out.host_path(name), stamp)) return;
@@ -293,7 +321,8 @@ Bytes ClickSound() {
 } // namespace
 
 void forge_companion_sounds(const Output& out) {
-    WriteMenuMusic(out);
+    WriteMusic(out, "MP3\\music1.mp3", ComposeMenuMusic());
+    WriteMusic(out, "MP3\\music3.mp3", ComposeEncyclopediaMusic());
     out.write("MP3\\start.wav", ClickSound());
 }
 
