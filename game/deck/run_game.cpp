@@ -19,7 +19,6 @@
 #include "game/deck/pods.h"
 #include "game/deck/renderer.h"
 #include "game/deck/sector_animation.h"
-#include "game/deck/sector_fields.h"
 #include "game/deck/sector_world.h"
 #include "game/deck/spells.h"
 #include "game/deck/startup.h"
@@ -179,8 +178,7 @@ void defeat_from_lose_entry() {
 void defeat_path() {
     // The view sinks to the floor (in no sector there is no floor to sink to).
     for (int frame = 0; frame < 1000; ++frame) {
-        if (g_current_sector == -1 || sector_floor_height(g_current_sector) <= g_player_height)
-            break;
+        if (g_current_sector == -1 || map_sector(g_current_sector)->floor <= g_player_height) break;
         wait_countdown();
         input_block().countdown = 3;
         transform_deck_to_view();
@@ -490,8 +488,8 @@ bool run_main_loop_pass() {
     if (g_current_sector == -1) {
         clear_view();
     } else {
-        if (g_spell_timers[0] == 0) g_health_change += sector_health_change(g_current_sector);
-        uint16_t room = sector_room_type(g_current_sector);
+        if (g_spell_timers[0] == 0) g_health_change += map_sector(g_current_sector)->health_change;
+        uint16_t room = map_sector(g_current_sector)->room_type;
         if (room == 8 || room == 9 || room == 10) {
             if (g_room_countdown == 0) {
                 g_room_countdown = 40;
@@ -520,8 +518,9 @@ bool run_main_loop_pass() {
     watch_cd_music();
     if (g_current_sector != -1) {
         LevelTest level = test_level(g_current_sector, g_player_height + g_eye_to_feet);
-        uint8_t first = 0, second = 0;
-        sector_conveyor_bytes(level.sector, &first, &second);
+        // The floor's scroll bytes are also the conveyor's push.
+        const MapSector* floor = map_sector(level.sector);
+        const uint8_t first = floor->floor_u_scroll, second = floor->floor_v_scroll;
         int32_t v1 = first < 0x40 ? first : first - 128;
         int32_t v2 = second < 0x40 ? second : second - 128;
         g_drift_x -= 4 * v1;
