@@ -21,8 +21,6 @@ const int32_t g_intruder_kinds[4] = {13, 4, 19, 0};
 
 namespace {
 
-constexpr uint8_t kHackedBit = 0x80;
-constexpr uint8_t kDamageBits = 0x70;
 constexpr int kDeviceHacker = 8;
 constexpr int kDeviceJammer = 9;
 constexpr int kFirstWeapon = 14;

@@ -151,7 +151,7 @@ void give_pod(int32_t device, DeviceSlot pod) {
         post_deck_message(kTextDevice0 + device, kTextTeleportedInstalled, 100);
     } else if (cargo >= 0) {
         g_cargo_items[cargo] = device;
-        pod.level_damage_hacked &= 0x0F;
+        pod.level_damage_hacked &= kLevelBits;
         std::memcpy(g_game_state.cargo_slots + 4 * cargo, &pod, 4);
         post_deck_message(kTextDevice0 + device, kTextTeleportedCargo, 100);
     }

@@ -12,6 +12,11 @@ struct DeviceSlot {
     uint8_t countdown;
 };
 
+// The fields of DeviceSlot::level_damage_hacked.
+inline constexpr uint8_t kLevelBits = 0x0F;
+inline constexpr uint8_t kDamageBits = 0x70;
+inline constexpr uint8_t kHackedBit = 0x80;
+
 struct ShipRecord {
     int32_t map_x, map_y, dest_x, dest_y;
     int32_t space_x, space_y, space_z;

@@ -26,9 +26,6 @@ int32_t g_panel_device = 0;
 
 namespace {
 
-constexpr uint8_t kLevelBits = 0x0F;
-constexpr uint8_t kDamageBits = 0x70;
-constexpr uint8_t kHackedBit = 0x80;
 constexpr uint32_t kWeaponChargeFull = 42;
 bool g_panel_redraw = false;
 
