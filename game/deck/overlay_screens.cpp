@@ -81,12 +81,7 @@ void leave_overlay_screen() {
     flush_input();
     input_block().control_bits = 0;
     input_block().last_key = 0;
-    draw_hand0_spell();
-    draw_hand1_spell();
-    refresh_health_counter();
-    draw_energy_readout();
-    draw_spell_list();
-    draw_spell_timers();
+    draw_status_readouts();
     if (g_display_mode == 3) {
         pc::RealModeRegisters r{};
         r.eax = 0x0013;

@@ -439,6 +439,15 @@ void draw_spell_list() {
     g_hud_dirty = uint32_t(-1);
 }
 
+void draw_status_readouts() {
+    draw_hand0_spell();
+    draw_hand1_spell();
+    refresh_health_counter();
+    draw_energy_readout();
+    draw_spell_list();
+    draw_spell_timers();
+}
+
 void run_spell_slots() {
     if (!panel_ready()) return;
     const int32_t display_mode = g_display_mode;
@@ -500,12 +509,7 @@ void run_spell_slots() {
     g_hud_dirty = uint32_t(-1);
     flush_input();
     wait_joystick_release();
-    draw_hand0_spell();
-    draw_hand1_spell();
-    refresh_health_counter();
-    draw_energy_readout();
-    draw_spell_list();
-    draw_spell_timers();
+    draw_status_readouts();
     draw_key_indicators();
     g_view_layout.width = width;
     g_display_mode = display_mode;

@@ -51,3 +51,6 @@ void draw_hand1_spell();
 void draw_hand0_spell_name();
 void draw_hand1_spell_name();
 void draw_spell_list();
+// The status panel's readouts in their order: both hands' spells, health, energy, the spell
+// list and the spell timers (after a screen has drawn the panel anew).
+void draw_status_readouts();
