@@ -213,13 +213,7 @@ void open_pod_dialog(int pod_part) {
     if (level < 1 || (fixed_device(device) && level == 1)) return;
     g_pod_device = device;
 
-    const int32_t display_mode = g_display_mode;
-    if (display_mode == 3) {
-        set_graphics_mode();
-        apply_game_palette();
-    }
-    g_display_mode = 0;
-    set_view_layout();
+    const int32_t display_mode = enter_full_view_mode();
     transform_deck_to_view();
     find_visible_segments();
     sort_visible_segments();
@@ -261,13 +255,6 @@ void open_pod_dialog(int pod_part) {
         play_sound_effect(5);
     }
 
-    g_display_mode = display_mode;
-    if (display_mode == 3) {
-        pc::RealModeRegisters r{};
-        r.eax = 0x0013;
-        pc::dpmi_simulate_real_mode_interrupt(0x10, r);
-        apply_game_palette();
-        g_hud_dirty = 0xFFFFFFFFu;
-    }
-    set_view_layout();
+    restore_display_mode(display_mode);
+    if (display_mode == 3) g_hud_dirty = 0xFFFFFFFFu;
 }

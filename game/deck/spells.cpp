@@ -450,13 +450,7 @@ void draw_status_readouts() {
 
 void run_spell_slots() {
     if (!panel_ready()) return;
-    const int32_t display_mode = g_display_mode;
-    if (display_mode == 3) {
-        set_graphics_mode();
-        apply_game_palette();
-    }
-    g_display_mode = 0;
-    set_view_layout();
+    const int32_t display_mode = enter_full_view_mode();
     mark_view_moved();
     transform_deck_to_view();
     find_visible_segments();
@@ -512,12 +506,5 @@ void run_spell_slots() {
     draw_status_readouts();
     draw_key_indicators();
     g_view_layout.width = width;
-    g_display_mode = display_mode;
-    if (display_mode == 3) {
-        pc::RealModeRegisters r{};
-        r.eax = 0x0013;
-        pc::dpmi_simulate_real_mode_interrupt(0x10, r);
-        apply_game_palette();
-    }
-    set_view_layout();
+    restore_display_mode(display_mode);
 }

@@ -1,7 +1,10 @@
 #include "game/deck/view_layout.h"
 
 #include "game/deck/run_game.h"
+#include "game/pc/memory.h"
 #include "game/platform/input_block.h"
+#include "game/platform/palette.h"
+#include "game/platform/video_present.h"
 
 const ViewLayout g_stored_layouts[3] = {
     {0, 640, 0, 400, 40, 400, 200, 200, 640, 320, 200, 320, 200, 0},
@@ -66,4 +69,26 @@ void look_down() {
     g_view_layout.horizon += d;
     g_view_layout.rows_above += d;
     g_view_layout.rows_below -= d;
+}
+
+int32_t enter_full_view_mode() {
+    const int32_t mode = g_display_mode;
+    if (mode == 3) {
+        set_graphics_mode();
+        apply_game_palette();
+    }
+    g_display_mode = 0;
+    set_view_layout();
+    return mode;
+}
+
+void restore_display_mode(int32_t mode) {
+    g_display_mode = mode;
+    if (mode == 3) {
+        pc::RealModeRegisters r{};
+        r.eax = 0x0013;
+        pc::dpmi_simulate_real_mode_interrupt(0x10, r);
+        apply_game_palette();
+    }
+    set_view_layout();
 }

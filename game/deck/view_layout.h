@@ -34,3 +34,8 @@ void level_view();
 void look_up();
 void look_down();
 void reset_view_layout();
+// Deck dialogs draw in the full 640-wide mode: leaves VGA mode 13h when it is in use, sets
+// display mode 0 and returns the player's mode.
+int32_t enter_full_view_mode();
+// Back to the player's display mode, in VGA mode 13h again for mode 3.
+void restore_display_mode(int32_t mode);
