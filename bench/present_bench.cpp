@@ -1,9 +1,9 @@
 // How fast the back buffer reaches video memory, and what a heap cycle costs.
 #include <benchmark/benchmark.h>
 
-#include "game/deck/game_state.h"
-#include "game/deck/startup.h"
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/startup.h"
 #include "game/pc/pc.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "game/deck/startup.h"
+#include "game/deck/shell/startup.h"
 #include "game/pc/console.h"
 #include "game/pc/dos.h"
 #include "game/pc/headless/headless_backend.h"

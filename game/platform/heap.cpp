@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/deck/startup.h"
+#include "game/deck/shell/startup.h"
 #include "game/platform/files.h"
 
 pc::Linear g_heap_entries = 0;

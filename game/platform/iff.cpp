@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
 #include "game/pc/console.h"
 #include "game/pc/memory.h"
 #include "game/platform/files.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/deck/startup.h"
+#include "game/deck/shell/startup.h"
 #include "game/pc/machine.h"
 #include "game/pc/memory.h"
 #include "game/pc/mouse.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "game/deck/deck_map.h"
-#include "game/deck/deck_pending.h"
-#include "game/deck/game_state.h"
-#include "game/deck/startup.h"
+#include "game/deck/shell/deck_pending.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/startup.h"
+#include "game/deck/world/deck_map.h"
 #include "game/platform/clips.h"
 #include "game/platform/images.h"
 #include "game/platform/pack_pending.h"

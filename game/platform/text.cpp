@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/deck/startup.h"
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/startup.h"
 #include "game/pc/console.h"
 #include "game/platform/files.h"
 #include "game/platform/video_present.h"

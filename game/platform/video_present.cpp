@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/deck/game_state.h"
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/game_state.h"
 #include "game/pc/machine.h"
 #include "game/pc/ports.h"
 #include "game/platform/input_block.h"

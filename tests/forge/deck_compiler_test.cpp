@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "game/deck/deck_tables.h"
-#include "game/deck/deck_validator.h"
+#include "game/deck/world/deck_tables.h"
+#include "game/deck/world/deck_validator.h"
 #include "tools/forge/deck_compiler.h"
 #include "tools/forge/deck_step.h"
 

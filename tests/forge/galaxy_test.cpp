@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "game/space/fleet.h"
-#include "game/space/star_system.h"
+#include "game/space/campaign/fleet.h"
+#include "game/space/campaign/star_system.h"
 #include "tools/forge/galaxy.h"
 
 namespace {

@@ -6,7 +6,9 @@
 namespace forge {
 namespace {
 
-uint16_t le16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+uint16_t le16(const Bytes& b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
 
 struct Glyph {
     uint16_t offset, width;
@@ -56,10 +58,12 @@ TEST_P(PrfFont, ProportionalPrintableGlyphs) {
     EXPECT_EQ(f, make_prf(spec));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, PrfFont, ::testing::Values(&prf_large(), &prf_medium(), &prf_small()));
+INSTANTIATE_TEST_SUITE_P(Fonts, PrfFont,
+                         ::testing::Values(&prf_large(), &prf_medium(), &prf_small()));
 
 TEST(PrfFonts, SizesMatchTheirNames) {
-    Bytes large = make_prf(prf_large()), medium = make_prf(prf_medium()), small = make_prf(prf_small());
+    Bytes large = make_prf(prf_large()), medium = make_prf(prf_medium()),
+          small = make_prf(prf_small());
     EXPECT_EQ(le16(large, 0), 22);
     EXPECT_EQ(le16(medium, 0), 12);
     EXPECT_EQ(le16(small, 0), 8);

@@ -10,7 +10,8 @@ namespace forge {
 namespace {
 
 // Unpacks rows as the game does; false when a row's codes run past its width.
-bool unpack(const uint8_t* src, size_t size, size_t width, size_t rows, std::vector<uint8_t>& out, size_t* used) {
+bool unpack(const uint8_t* src, size_t size, size_t width, size_t rows, std::vector<uint8_t>& out,
+            size_t* used) {
     size_t at = 0;
     out.clear();
     for (size_t r = 0; r < rows; ++r) {
@@ -57,9 +58,9 @@ TEST(ByteRun1, TableOfSmallRows) {
     const Case cases[] = {
         {{1, 2, 3, 3, 3}, {0x01, 1, 2, 0xFE, 3}},
         {{7}, {0x00, 7}},
-        {{5, 5, 9}, {0xFF, 5, 0x00, 9}},                   // a lone last byte after a run
-        {{1, 2, 2}, {0x02, 1, 2, 2}},                     // two equal at the end stay literal
-        {{1, 2, 2, 3}, {0x03, 1, 2, 2, 3}},               // a pair inside a literal stays in it
+        {{5, 5, 9}, {0xFF, 5, 0x00, 9}},    // a lone last byte after a run
+        {{1, 2, 2}, {0x02, 1, 2, 2}},       // two equal at the end stay literal
+        {{1, 2, 2, 3}, {0x03, 1, 2, 2, 3}}, // a pair inside a literal stays in it
         {{4, 4}, {0xFF, 4}},
         {{1, 1, 1, 2, 2, 2}, {0xFE, 1, 0xFE, 2}},
     };
@@ -116,7 +117,8 @@ TEST(IffPicture, HeaderAndBody) {
     EXPECT_EQ(all.find("BMHD"), 12u);
     EXPECT_EQ(all.find("CMAP"), 40u);
     EXPECT_EQ(all.find("BODY"), 816u);
-    uint32_t body_len = uint32_t(f[820]) << 24 | uint32_t(f[821]) << 16 | uint32_t(f[822]) << 8 | f[823];
+    uint32_t body_len =
+        uint32_t(f[820]) << 24 | uint32_t(f[821]) << 16 | uint32_t(f[822]) << 8 | f[823];
     EXPECT_EQ(body_len, f.size() - 824);
     EXPECT_EQ(f[20], 0);
     EXPECT_EQ(f[21], 16); // width

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "game/deck/game_state.h"
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/game_state.h"
 #include "game/pc/png_writer.h"
 #include "game/pc/video.h"
 #include "game/platform/files.h"

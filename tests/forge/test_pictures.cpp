@@ -45,7 +45,8 @@ TEST(Pictures, AreFullScreenIffPicturesWithVariety) {
         std::set<uint8_t> colours(px.begin(), px.end());
         EXPECT_GT(colours.size(), 40u) << p.dos_path;
         Bytes f = iff_picture(px.data(), 640, 480);
-        uint32_t body = uint32_t(f[820]) << 24 | uint32_t(f[821]) << 16 | uint32_t(f[822]) << 8 | f[823];
+        uint32_t body =
+            uint32_t(f[820]) << 24 | uint32_t(f[821]) << 16 | uint32_t(f[822]) << 8 | f[823];
         ASSERT_EQ(body + 824, f.size());
         EXPECT_EQ(body % 2, 0u);
         EXPECT_LT(f.size(), 640u * 480u); // packing pays off on these pictures
@@ -57,14 +58,16 @@ TEST(Pictures, AreFullScreenIffPicturesWithVariety) {
 }
 
 // Draws `text` with a .PRF font the way the game does (width + 1 per character).
-void draw_prf(std::vector<uint8_t>& px, int pitch, const Bytes& f, int x, int y, const std::string& text, uint8_t ink) {
+void draw_prf(std::vector<uint8_t>& px, int pitch, const Bytes& f, int x, int y,
+              const std::string& text, uint8_t ink) {
     int h = f[0] | f[1] << 8;
     for (unsigned char ch : text) {
         size_t i = size_t((ch - 32) & 255);
         int off = f[2 + 4 * i] | f[3 + 4 * i] << 8, w = f[4 + 4 * i] | f[5 + 4 * i] << 8;
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c)
-                if (f[size_t(off + r * w + c)] && x + c < pitch) px[size_t((y + r) * pitch + x + c)] = ink;
+                if (f[size_t(off + r * w + c)] && x + c < pitch)
+                    px[size_t((y + r) * pitch + x + c)] = ink;
         x += w + 1;
     }
 }
@@ -79,9 +82,10 @@ TEST(Pictures, Previews) {
     // Font sample: the three fonts on the panel background, and the palette.
     const int w = 640, h = 480;
     std::vector<uint8_t> px(w * h, 0xF0);
-    const std::string lines[] = {"QUOR VANT: the quick brown fox jumps over 1,234,567 lazy dogs!",
-                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz",
-                                 "0123456789 .,:;!?'\"()[]{}<>+-*/=%&#@$ \xC4\xD6\xDC\xE4\xF6\xFC\xDF\xE9\xE8\xE7"};
+    const std::string lines[] = {
+        "QUOR VANT: the quick brown fox jumps over 1,234,567 lazy dogs!",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz",
+        "0123456789 .,:;!?'\"()[]{}<>+-*/=%&#@$ \xC4\xD6\xDC\xE4\xF6\xFC\xDF\xE9\xE8\xE7"};
     int y = 6;
     const PrfSpec* specs[] = {&prf_large(), &prf_medium(), &prf_small()};
     for (const PrfSpec* s : specs) {
@@ -97,17 +101,20 @@ TEST(Pictures, Previews) {
         int cx = 6 + (code - 32) % 64 * 9, cy = y + (code - 32) / 64 * 17;
         for (int r = 0; r < 16; ++r)
             for (int b = 0; b < 8; ++b)
-                if (con[size_t(code * 16 + r)] & (0x80 >> b)) px[size_t((cy + r) * w + cx + b)] = 0x2C;
+                if (con[size_t(code * 16 + r)] & (0x80 >> b))
+                    px[size_t((cy + r) * w + cx + b)] = 0x2C;
     }
     y += 4 * 17 + 6;
     for (int i = 0; i < 256; ++i)
         for (int r = 0; r < 10; ++r)
-            for (int c = 0; c < 38; ++c) px[size_t((y + i / 16 * 10 + r) * w + 6 + i % 16 * 39 + c)] = uint8_t(i);
+            for (int c = 0; c < 38; ++c)
+                px[size_t((y + i / 16 * 10 + r) * w + 6 + i % 16 * 39 + c)] = uint8_t(i);
     write_indexed_png(d + "/fonts.png", px, w, h);
     // A 2x zoom of the font sample's top.
     std::vector<uint8_t> zoom(w * h);
     for (int yy = 0; yy < h; ++yy)
-        for (int xx = 0; xx < w; ++xx) zoom[size_t(yy * w + xx)] = px[size_t((yy / 2) * w + xx / 2)];
+        for (int xx = 0; xx < w; ++xx)
+            zoom[size_t(yy * w + xx)] = px[size_t((yy / 2) * w + xx / 2)];
     write_indexed_png(d + "/fonts_zoom.png", zoom, w, h);
 }
 

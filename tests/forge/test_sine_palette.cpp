@@ -12,20 +12,27 @@ namespace forge {
 namespace {
 
 uint32_t le32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
 }
 uint32_t be32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
+           uint32_t(b[at + 3]);
 }
-uint16_t be16(const Bytes& b, size_t at) { return uint16_t(b[at] << 8 | b[at + 1]); }
-std::string tag(const Bytes& b, size_t at) { return std::string(reinterpret_cast<const char*>(&b[at]), 4); }
+uint16_t be16(const Bytes& b, size_t at) {
+    return uint16_t(b[at] << 8 | b[at + 1]);
+}
+std::string tag(const Bytes& b, size_t at) {
+    return std::string(reinterpret_cast<const char*>(&b[at]), 4);
+}
 
 TEST(SineTable, EndpointsRiseAndRounding) {
     Bytes f = dum_sine_bin();
     ASSERT_EQ(f.size(), 17212u);
     EXPECT_EQ(le32(f, 0), 0u);
     EXPECT_EQ(le32(f, 4096 * 4), 0x40000000u);
-    for (int i = 1; i <= 4096; ++i) EXPECT_LT(int32_t(le32(f, size_t(i - 1) * 4)), int32_t(le32(f, size_t(i) * 4))) << i;
+    for (int i = 1; i <= 4096; ++i)
+        EXPECT_LT(int32_t(le32(f, size_t(i - 1) * 4)), int32_t(le32(f, size_t(i) * 4))) << i;
     // Half way: sin(45 degrees) * 2^30 = 759250124.99..., rounded to nearest.
     EXPECT_EQ(le32(f, 2048 * 4), 759250125u);
     for (int i : {1, 100, 1000, 3000, 4095}) {

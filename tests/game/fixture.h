@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/deck/startup.h"
+#include "game/deck/shell/startup.h"
 #include "game/pc/console.h"
 #include "game/pc/dos.h"
 #include "game/pc/machine.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "game/deck/deck_loading.h"
-#include "game/deck/deck_map.h"
-#include "game/deck/game_state.h"
-#include "game/deck/sector_animation.h"
-#include "game/deck/sector_world.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/world/deck_loading.h"
+#include "game/deck/world/deck_map.h"
+#include "game/deck/world/sector_animation.h"
+#include "game/deck/world/sector_world.h"
 #include "game/platform/input_block.h"
 #include "game/platform/maths.h"
 #include "tests/game/fixture.h"

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/deck/deck_map.h"
-#include "game/deck/game_state.h"
-#include "game/deck/monster_links.h"
-#include "game/deck/renderer.h"
-#include "game/deck/run_game.h"
-#include "game/deck/segment_surfaces.h"
-#include "game/deck/texture_sets.h"
-#include "game/deck/view_layout.h"
+#include "game/deck/render/renderer.h"
+#include "game/deck/render/segment_surfaces.h"
+#include "game/deck/render/texture_sets.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/run_game.h"
+#include "game/deck/world/deck_map.h"
+#include "game/deck/world/monster_links.h"
 #include "game/platform/heap.h"
 #include "game/platform/maths.h"
 #include "game/platform/packs.h"

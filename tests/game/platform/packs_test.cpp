@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/deck/game_state.h"
-#include "game/deck/startup.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/startup.h"
 #include "game/platform/heap.h"
 #include "game/platform/packs.h"
 #include "tests/game/fixture.h"

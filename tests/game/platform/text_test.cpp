@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
 #include "game/platform/heap.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"

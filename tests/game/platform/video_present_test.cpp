@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/deck/game_state.h"
-#include "game/deck/view_layout.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/game_state.h"
 #include "game/pc/video.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"

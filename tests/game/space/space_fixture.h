@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "game/deck/game_state.h"
-#include "game/deck/overlay_screens.h"
-#include "game/space/galaxy.h"
-#include "game/space/ships.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/overlay_screens.h"
+#include "game/space/campaign/galaxy.h"
+#include "game/space/campaign/ships.h"
 #include "tests/game/fixture.h"
 
 class SpaceTest : public GameTest {

@@ -1,4 +1,0 @@
-#include "game/space/cargo_screen.h"
-
-// Empty until the screen is built.
-void run_cargo_screen() {}

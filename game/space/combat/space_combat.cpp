@@ -1,0 +1,4 @@
+#include "game/space/combat/space_combat.h"
+
+// Empty until the screen is built.
+void start_space_combat() {}

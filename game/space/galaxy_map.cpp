@@ -1,4 +1,0 @@
-#include "game/space/galaxy_map.h"
-
-// Empty until the screen is built.
-void run_galaxy_map() {}

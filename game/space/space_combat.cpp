@@ -1,4 +1,0 @@
-#include "game/space/space_combat.h"
-
-// Empty until the screen is built.
-void start_space_combat() {}

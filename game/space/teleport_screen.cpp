@@ -1,4 +1,0 @@
-#include "game/space/teleport_screen.h"
-
-// Empty until the screen is built.
-void choose_teleport_target() {}

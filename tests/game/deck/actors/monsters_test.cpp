@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "game/deck/actors/monster_kinds.h"
+#include "game/deck/actors/monsters.h"
+#include "game/deck/player/player_control.h"
+#include "game/deck/world/monster_links.h"
+#include "tests/game/deck/tiny_deck.h"
+
+namespace {
+
+struct Placed {
+    int32_t kind;
+    int x, y, height;
+    int32_t heading = 0;
+    int32_t speed = 40;
+};
+
+class Monsters : public tiny::DeckTest {
+  protected:
+    void SetUp() override {
+        DeckTest::SetUp();
+        g_deck_ship_type = 0;
+        g_difficulty = 1;
+        g_health_change = 0;
+        g_random_state = 0x5A;
+    }
+    // Rooms of the given widths in a row; the player at (px, 100); records as given, a kind of
+    // -1 leaving a free record.
+    void build(const std::vector<int>& widths, int px, const std::vector<Placed>& records) {
+        tiny::Deck deck;
+        for (int w : widths) deck.rooms.push_back(tiny::room(w, -256, 0));
+        for (const Placed& p : records) deck.things.push_back({p.x, p.y, p.height});
+        deck.start_x = px;
+        load(deck);
+        for (size_t i = 0; i < records.size(); ++i) {
+            MonsterRecord* r = monster_record(uint32_t(i));
+            if (records[i].kind < 0) {
+                r->x = kEmptyRecord;
+                continue;
+            }
+            r->kind = records[i].kind;
+            r->heading = records[i].heading;
+            r->speed = records[i].speed;
+        }
+        reset_monster_links();
+        init_monsters();
+        link_monsters_to_segments();
+        build_route_map();
+    }
+    MonsterRecord* record(uint32_t i) { return monster_record(i); }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) update_monsters();
+    }
+    // The records chained in a segment.
+    std::vector<int32_t> chain(int segment) {
+        std::vector<int32_t> out;
+        const MapSegment* s = map_segment(segment);
+        if (s->chain_head == 0) return out;
+        const MonsterLink* link = monster_link(s->chain_head - 1);
+        for (int n = 0; n < 256; ++n) {
+            out.push_back(link->record);
+            if (link->next == kEndOfChain) break;
+            link = pc::at<MonsterLink>(link->next);
+        }
+        return out;
+    }
+    // A shot of projectile kind `kind` from (x, y) at the eye's height.
+    MonsterRecord* shoot(int32_t x, int32_t y, int32_t heading, int32_t kind, int32_t shooter) {
+        g_monster_index = shooter;
+        spawn_projectile(x, y, g_player_height + 54, heading, -1, kind);
+        EXPECT_GE(g_spawned_record, 0);
+        return record(uint32_t(g_spawned_record));
+    }
+};
+
+TEST_F(Monsters, SetUpTakesTheKindsValues) {
+    build({400}, 100,
+          {{0, 300, 100, 0}, {19, 300, 50, 0}, {0xC7, 200, 50, -20}, {0x9F, 50, 50, 0}});
+    const int32_t expected[4][4] = {
+        {151, 20480, 136, 1}, {14, 13312, 102, 1}, {0, 16384, 40, 1}, {0, 11264, 80, 1}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(record(i)->hit_points, expected[i][0]);
+        EXPECT_EQ(record(i)->scale, expected[i][1]);
+        EXPECT_EQ(record(i)->anchor, expected[i][2]);
+        EXPECT_EQ(record(i)->state, expected[i][3]);
+        EXPECT_EQ(record(i)->frame, 0);
+        ASSERT_NE(current_animation(record(i)), nullptr);
+    }
+    // Kind 0: stand 112, a dying of 8 frames in one direction, ranged 2 frames back to walk.
+    record(0)->state = kStateStand;
+    EXPECT_EQ(current_animation(record(0))->first, 112u);
+    record(0)->state = kStateDying;
+    EXPECT_EQ(current_animation(record(0))->length, 8u);
+    EXPECT_EQ(current_animation(record(0))->directions, 1u);
+    record(0)->state = kStateRanged;
+    EXPECT_EQ(current_animation(record(0))->first, 64u);
+    EXPECT_EQ(current_animation(record(0))->next_state, 0u);
+    // Kind 19 has no melee of its own: the stand record stands in.
+    record(1)->state = kStateMelee;
+    const SpriteAnimation* melee = current_animation(record(1));
+    record(1)->state = kStateStand;
+    EXPECT_EQ(melee, current_animation(record(1)));
+    // Key kind 0x9F shows picture 15; a blast is removed after its 8 frames.
+    EXPECT_EQ(monster_kind(0x9F)->sprite, 15u);
+    EXPECT_EQ(current_animation(record(2))->end_action, 2u);
+}
+
+TEST_F(Monsters, NovaPiecesOnADeckAreOnesThePlayerLacks) {
+    struct Case {
+        int32_t held, expected; // expected -1: each keeps its own
+    };
+    for (const Case c :
+         {Case{0b0111, 0xA9}, Case{0b1011, 0xA8}, Case{0b1110, 0xA6}, Case{15, -1}}) {
+        SCOPED_TRACE(c.held);
+        g_nova_bomb_pieces = c.held;
+        build({400}, 100, {{0xA6, 200, 50, 0}, {0xA7, 250, 50, 0}, {0xA9, 300, 50, 0}});
+        const int32_t own[3] = {0xA6, 0xA7, 0xA9};
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(record(i)->kind, c.expected < 0 ? own[i] : c.expected);
+    }
+}
+
+TEST_F(Monsters, AMonsterFollowsTheRouteIntoThePlayersRoomAndStrikes) {
+    build({300, 300, 300}, 100, {{5, 800, 100, 0, 0x3000}});
+    EXPECT_EQ(chain(2), (std::vector<int32_t>{0}));
+    int reached = -1;
+    for (int t = 0; t < 400 && reached < 0; ++t) {
+        update_monsters();
+        if (g_health_change > 0) reached = t;
+    }
+    ASSERT_GE(reached, 0);
+    EXPECT_EQ(record(0)->segment, 0);
+    EXPECT_EQ(chain(0), (std::vector<int32_t>{0}));
+    EXPECT_TRUE(chain(1).empty());
+    EXPECT_TRUE(chain(2).empty());
+    EXPECT_EQ(g_health_change, 7); // kind 5's melee
+    EXPECT_EQ(record(0)->state, kStateMelee);
+    EXPECT_GE(g_walk_speed, 32);
+    EXPECT_LT(g_walk_speed, 64);
+}
+
+TEST_F(Monsters, MeleeDamageWithArmourAndMoltenMan) {
+    struct Case {
+        int spell;
+        int32_t health_change, hit_points;
+    };
+    for (const Case c : {Case{-1, 21, 151}, Case{1, 10, 151}, Case{0, 0, 101}}) {
+        SCOPED_TRACE(c.spell);
+        for (int32_t& t : g_spell_timers) t = 0;
+        if (c.spell >= 0) g_spell_timers[c.spell] = 100;
+        g_health_change = 0;
+        build({400}, 100, {{0, 140, 100, 0, 0x3000}});
+        g_half_tick = 0; // the next tick is one on which thinking records act
+        update_monsters();
+        EXPECT_EQ(g_health_change, c.health_change);
+        EXPECT_EQ(record(0)->hit_points, c.hit_points);
+    }
+}
+
+TEST_F(Monsters, UnderMoltenManAMeleeMonsterDiesAndLeavesACorpse) {
+    g_spell_timers[0] = 1000;
+    build({400}, 100, {{5, 140, 100, 0, 0x3000}});
+    ticks(2);
+    EXPECT_EQ(record(0)->state, kStateDying);
+    ticks(40);
+    EXPECT_EQ(record(0)->state, kStateDead);
+    EXPECT_EQ(g_health_change, 0);
+    EXPECT_EQ(record(0)->x, 140); // the corpse stays
+}
+
+TEST_F(Monsters, FarAboveOrBelowAMonsterOnlyAnimates) {
+    build({400}, 100, {{5, 300, 100, 341, 0x3000}});
+    record(0)->state = kStateWalk;
+    ticks(6);
+    EXPECT_EQ(record(0)->x, 300);
+    EXPECT_EQ(record(0)->frame, 3);
+}
+
+TEST_F(Monsters, AFastProjectileFliesInEightStepsAndKeepsItsSpeed) {
+    build({1000}, 100, {{0xAA, 900, 20, 0}, {-1, 0, 0, 0}});
+    g_player_y = 180;
+    MonsterRecord* p = shoot(800, 100, 0x3000, 9, 0);
+    EXPECT_EQ(p->kind, 0xB9 + 9);
+    EXPECT_EQ(p->speed, 184);
+    EXPECT_EQ(p->hit_points, 15);
+    EXPECT_EQ(p->height, g_player_height);
+    update_monsters();
+    EXPECT_EQ(p->x, 800 - 46);
+    EXPECT_EQ(p->speed, 184);
+}
+
+TEST_F(Monsters, AProjectileThatMeetsAWallStopsAndBlasts) {
+    build({1000}, 500, {{0xAA, 900, 20, 0}, {-1, 0, 0, 0}});
+    MonsterRecord* p = shoot(8, 100, 0x3000, 9, 0);
+    update_monsters();
+    EXPECT_EQ(p->x, 2); // the second step would leave the room
+    EXPECT_EQ(p->kind, 0xC7);
+    EXPECT_EQ(p->speed, 0);
+    EXPECT_EQ(g_health_change, 0);
+    ticks(8);
+    EXPECT_EQ(p->x, kEmptyRecord);
+    EXPECT_TRUE(chain(0) == (std::vector<int32_t>{0}));
+}
+
+TEST_F(Monsters, AMonstersShotHitsThePlayerAndItsBlastRemovesItself) {
+    build({1000}, 100, {{0xAA, 900, 20, 0}, {-1, 0, 0, 0}});
+    MonsterRecord* p = shoot(300, 100, 0x3000, 9, 0);
+    for (int t = 0; t < 20 && g_health_change == 0; ++t) update_monsters();
+    EXPECT_EQ(g_health_change, 15);
+    EXPECT_EQ(p->kind, 0xC7);
+    EXPECT_LT(p->x, 140);
+    ticks(8);
+    EXPECT_EQ(p->x, kEmptyRecord);
+}
+
+TEST_F(Monsters, DeflectTurnsAShotBack) {
+    g_spell_timers[3] = 0x300;
+    build({1000}, 100, {{0xAA, 900, 20, 0}, {-1, 0, 0, 0}});
+    MonsterRecord* p = shoot(130, 100, 0x3000, 9, 0);
+    update_monsters();
+    EXPECT_EQ(g_health_change, 0);
+    EXPECT_EQ(p->shooter, -1);
+    EXPECT_EQ(p->heading, 0x1000);
+    EXPECT_EQ(g_spell_timers[3], 0x301);
+}
+
+TEST_F(Monsters, InstantShotsShowNothingAndDoZeroOrAtLeastThree) {
+    std::set<int32_t> seen;
+    for (int seed = 0; seed < 64; ++seed) {
+        g_random_state = uint8_t(seed * 4);
+        g_health_change = 0;
+        build({1000}, 100, {{4, 600, 100, 0}, {-1, 0, 0, 0}});
+        g_monster_index = 0;
+        fire_at_player(record(0), 0x80 + 14);
+        EXPECT_EQ(record(1)->x, kEmptyRecord);
+        EXPECT_EQ(record(0)->state, kStateRanged);
+        EXPECT_EQ(record(0)->heading, 0x3000);
+        EXPECT_EQ(g_monster_index, 0);
+        EXPECT_TRUE(chain(0) == (std::vector<int32_t>{0}));
+        seen.insert(g_health_change);
+    }
+    for (int32_t d : seen) {
+        EXPECT_TRUE(d == 0 || (d >= 3 && d <= 14)) << d;
+    }
+    EXPECT_GT(seen.size(), 3u);
+}
+
+TEST_F(Monsters, ThePlayersShotWoundsThenKillsAndPassesTheCorpse) {
+    build({1000}, 100, {{5, 600, 100, 0, 0x1000}, {-1, 0, 0, 0}});
+    MonsterRecord* p = shoot(400, 100, 0x1000, 4, -1); // 11 damage
+    p->shooter = -1;
+    for (int t = 0; t < 20 && p->kind < 0xC7; ++t) update_monsters();
+    EXPECT_EQ(record(0)->hit_points, 28 - 11);
+    EXPECT_EQ(record(0)->state, kStatePain);
+    ticks(10);
+    p = shoot(400, 100, 0x1000, 0, -1); // 40 damage
+    p->shooter = -1;
+    for (int t = 0; t < 20 && record(0)->state != kStateDying; ++t) update_monsters();
+    EXPECT_EQ(record(0)->state, kStateDying);
+    ticks(20);
+    EXPECT_EQ(record(0)->state, kStateDead);
+    // A dead monster is no target: the next shot passes it and meets the far wall.
+    p = shoot(400, 100, 0x1000, 0, -1);
+    p->shooter = -1;
+    ticks(15);
+    EXPECT_GT(p->x, 640);
+}
+
+TEST_F(Monsters, AFreezingShotHoldsAMonster) {
+    build({1000}, 100, {{5, 600, 100, 0}, {-1, 0, 0, 0}});
+    MonsterRecord* p = shoot(560, 100, 0x1000, 2, -1);
+    p->shooter = -1;
+    update_monsters();
+    EXPECT_EQ(record(0)->state, kStatePain);
+    EXPECT_GE(record(0)->wait, 15);
+    EXPECT_LE(record(0)->wait, 46);
+    EXPECT_EQ(record(0)->hit_points, 28);
+}
+
+TEST_F(Monsters, AFacingReflectorReturnsTheShotAtThePlayer) {
+    build({1000}, 800, {{3, 300, 100, 0, 0x1000}, {-1, 0, 0, 0}});
+    MonsterRecord* p = shoot(400, 100, 0x3000, 4, -1);
+    p->shooter = -1;
+    for (int t = 0; t < 60 && g_health_change == 0; ++t) update_monsters();
+    EXPECT_EQ(record(0)->hit_points, 76);
+    EXPECT_EQ(p->shooter, 0);
+    EXPECT_EQ(g_health_change, 11);
+}
+
+TEST_F(Monsters, NoFreeRecordMeansNoShot) {
+    build({1000}, 100, {{7, 600, 100, 0}});
+    g_monster_index = 0;
+    fire_at_player(record(0), 5);
+    EXPECT_EQ(g_spawned_record, -1);
+    EXPECT_EQ(record(0)->state, kStateRanged);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/overlay_screens.h"
+#include "game/deck/world/deck_loading.h"
+#include "game/deck/world/monster_cache.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/video.h"
+#include "game/platform/heap.h"
+#include "game/platform/input_block.h"
+#include "game/platform/packs.h"
+#include "game/platform/sound.h"
+#include "game/platform/text.h"
+#include "game/platform/video_present.h"
+#include "game/space/campaign/ship_record.h"
+#include "tests/game/fixture.h"
+
+namespace {
+
+// On the first base deck, with the forged packs, the player's ship in pool record 0 and the
+// tick running (the screens wait for it).
+class OverlayScreens : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        load_real_mode_module();
+        g_back_buffer = allocate_dos_memory(kBackBufferBlockBytes);
+        link_forged_decks();
+        ASSERT_NE(heap_init(), 0u);
+        g_map_block = pc::runtime_alloc(kMapBlockSize);
+        create_monster_cache_file();
+        init_sound();
+        input_block().busy = 0;
+        g_player_ship = pc::linear_of(&ship());
+        ship().type = 13;
+        ship().next = -1;
+        load_base_deck(0);
+        g_view_layout.width = 320;
+    }
+    void TearDown() override {
+        stop_game_timer();
+        GameTest::TearDown();
+    }
+    ShipRecord& ship() { return *reinterpret_cast<ShipRecord*>(g_game_state.ship_pool); }
+    // What every opener leaves behind: the deck, its width and packs, no key held.
+    void expect_back_on_the_deck(const char* which) {
+        EXPECT_EQ(g_game_mode, 0) << which;
+        EXPECT_EQ(g_view_layout.width, 320) << which;
+        EXPECT_EQ(g_message_line.message_frames, 0u) << which;
+        EXPECT_EQ(input_block().control_bits, 0) << which;
+        EXPECT_EQ(input_block().last_key, 0) << which;
+        EXPECT_NE(*pack_slot(kPlayConsoleSlot), 0u) << which;
+    }
+};
+
+TEST_F(OverlayScreens, EveryOpenerReturnsToTheDeckWithNoKeyHeld) {
+    const char* names[kOverlayScreenCount] = {"galaxy map", "flight",   "combat",
+                                              "cargo",      "teleport", "automap"};
+    for (int screen = 0; screen < kOverlayScreenCount; ++screen) {
+        g_message_line.message_frames = 50;
+        input_block().control_bits = kKeyBitForward; // walking when the screen opens
+        input_block().last_key = 0x11;
+        if (screen == 5) {
+            // The automap runs until Esc.
+            install_keyboard_handlers();
+            pc::keyboard_queue_byte(0x01);
+            pc::keyboard_queue_byte(0x81);
+        }
+        g_overlay_screens[screen]();
+        expect_back_on_the_deck(names[screen]);
+    }
+    restore_keyboard_handlers();
+}
+
+TEST_F(OverlayScreens, SpaceScreensTakeTheDecksDevicesAndGiveTheShipsBack) {
+    std::memset(g_deck_devices, 0, sizeof g_deck_devices);
+    g_deck_devices[3].level_damage_hacked = 4;
+    std::memset(ship().devices, 0, sizeof ship().devices);
+    for (auto opener : {open_galaxy_map_screen, open_system_flight_screen, open_combat_screen}) {
+        ship().devices[3].level_damage_hacked = 0;
+        opener();
+        // Stored into the ship before the screen, and the ship's loaded back after it.
+        EXPECT_EQ(ship().devices[3].level_damage_hacked, 4);
+        EXPECT_EQ(g_deck_devices[3].level_damage_hacked, 4);
+    }
+}
+
+TEST_F(OverlayScreens, CargoScreenLeavesTheShipAtLeastTwentyFiveShields) {
+    const struct { uint32_t before, after; } cases[] = {{10, 25}, {0, 25}, {25, 25}, {30, 30}};
+    for (const auto& c : cases) {
+        ship().shields = c.before;
+        ship().max_shields = 0;
+        open_cargo_screen();
+        EXPECT_EQ(ship().shields, c.after) << c.before;
+        EXPECT_GT(ship().max_shields, 0u) << c.before; // recomputed from the devices
+    }
+}
+
+TEST_F(OverlayScreens, LowResolutionModeComesBackToModeThirteen) {
+    g_display_mode = 3;
+    pc::bios_set_video_mode(3);
+    open_teleport_screen();
+    EXPECT_EQ(pc::bios_get_video_mode(), 0x13);
+    EXPECT_EQ(g_hud_dirty, 0xFFFFFFFFu);
+    g_display_mode = 0;
+}
+
+} // namespace

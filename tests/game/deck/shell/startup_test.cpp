@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/deck/shell/game_state.h"
+#include "game/deck/shell/run_game.h"
+#include "game/deck/shell/startup.h"
+#include "game/pc/headless/headless_backend.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/pc/memory.h"
+#include "game/pc/video.h"
+#include "game/platform/heap.h"
+#include "game/platform/input_block.h"
+#include "tests/game/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The start-up files as the forge writes them, linked into the test's own directory.
+class Startup : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        link_game_files();
+    }
+
+    void link_game_files() {
+        fs::path game = VANT_GAMEDIR;
+        fs::create_directories(dir_ / "PACS");
+        for (const auto& entry : fs::directory_iterator(game / "PACS"))
+            if (entry.path().stem() != "STARS") // tests write their own galaxy
+                fs::create_symlink(entry.path(), dir_ / "PACS" / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(game)) {
+            fs::path name = entry.path().filename();
+            if (name == "PACS" || name == "vant" || name == "quorhub") continue;
+            if (entry.is_directory()) {
+                fs::create_directory_symlink(entry.path(), dir_ / name);
+            } else {
+                fs::create_symlink(entry.path(), dir_ / name);
+            }
+        }
+    }
+
+    int run(std::vector<std::string> args, std::vector<pc::ScriptEvent> script = {},
+            uint64_t max_ticks = 5000) {
+        backend_ = std::make_unique<pc::HeadlessBackend>(std::move(script), max_ticks);
+        pc::set_backend(backend_.get());
+        pc::set_quit_handler([] {
+            if (g_exit_armed) exit_game();
+        });
+        std::vector<char*> argv;
+        args.insert(args.begin(), "vant");
+        for (std::string& a : args) argv.push_back(a.data());
+        int status = game_main(int(argv.size()), argv.data());
+        pc::set_backend(nullptr);
+        return status;
+    }
+
+    static pc::ScriptEvent at(uint64_t tick, pc::InputEvent e) { return {tick, std::move(e)}; }
+    static pc::InputEvent quit() { return pc::InputEvent(pc::InputEvent::Kind::Quit); }
+    static pc::InputEvent scan(uint8_t code) {
+        pc::InputEvent e(pc::InputEvent::Kind::ScanCode);
+        e.code = code;
+        return e;
+    }
+    const std::string& said() { return pc::console_transcript(); }
+
+    std::unique_ptr<pc::HeadlessBackend> backend_;
+};
+
+TEST_F(Startup, MissingMapNamesThePathAsBuiltFromTheArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* map;
+        const char* textures;
+    } cases[] = {
+        {{"DECK1"}, "SPAM\\DECK1.ZUL", "TEXAS\\TEMPTEX.TEX"},
+        {{"DECK1", "T1"}, "SPAM\\DECK1.ZUL", "TEXAS\\T1.TEX"},
+        {{"ABCDEFGHIJ", "ABCDEFGHI"}, "SPAM\\ABCDEFGHIJ.ZUL", "TEXAS\\ABCDEFGHI.TEX"},
+    };
+    for (const Case& c : cases) {
+        reset(small_pc());
+        link_game_files();
+        EXPECT_EQ(run(c.args), 0);
+        EXPECT_EQ(said(), std::string("\nMap file ") + c.map + " not found.\n");
+        EXPECT_STREQ(g_texture_name_buffer, c.textures);
+    }
+}
+
+TEST_F(Startup, UnusableArgumentsEndWithStatusOneBeforeAnythingElse) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"ABCDEFGHIJK"},
+                                          {"..\\X"},
+                                          {"A/B"},
+                                          {"MAP", "ABCDEFGHIJ"},
+                                          {"MAP", ".."}}) {
+        pc::console_clear_transcript();
+        EXPECT_EQ(run(args), 1) << args.back();
+        EXPECT_NE(said().find("cannot be used"), std::string::npos) << said();
+        EXPECT_EQ(said().find("not found"), std::string::npos);
+    }
+}
+
+TEST_F(Startup, NoArgumentsReadsMapZulAndAQuitEndsWithTheThanks) {
+    ASSERT_TRUE(fs::exists(dir_ / "MAP.ZUL"));
+    EXPECT_EQ(run({}, {at(900, quit())}), 0);
+    EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
+    EXPECT_STREQ(g_map_path, "MAP.ZUL");
+    EXPECT_GT(g_frame_counter, 50u) << "the main loop ran";
+    // The exit block undid the set-up.
+    EXPECT_EQ(pc::dpmi_get_protected_mode_vector(9), nullptr);
+    EXPECT_EQ(pc::bios_get_video_mode(), 3);
+    EXPECT_EQ(g_heap_memory_handle, 0u);
+    EXPECT_FALSE(input_block_loaded()) << "the module's memory was given back";
+    EXPECT_FALSE(fs::exists(dir_ / "MONSDATA.TMP"));
+}
+
+TEST_F(Startup, MissingOrDamagedSineTable) {
+    fs::remove(dir_ / "PACS/DUM_SINE.BIN");
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(said(), "\n'PACS\\DUM_SINE.BIN' not found.\n");
+    pc::console_clear_transcript();
+    write_file("PACS/DUM_SINE.BIN", std::vector<uint8_t>(17213, 0));
+    EXPECT_EQ(run({}), 1);
+    EXPECT_NE(said().find("damaged"), std::string::npos);
+}
+
+TEST_F(Startup, MissingFontOrNoMemoryForIt) {
+    fs::remove(dir_ / "PACS/F_7X12.PRF");
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(said(), "\nFailed to load file 'PACS\\F_7X12.PRF'.\n");
+    // Room for the sound bank but not for a font.
+    pc::PcConfig config = small_pc();
+    config.memory.extended = 425984 + 4096;
+    reset(config);
+    link_game_files();
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(said(), "\nFailed to load file 'PACS\\F_12X22.PRF'.\nTry to free more memory.\n");
+}
+
+TEST_F(Startup, StarTableIsReadOnlyWhenItsCountMatchesItsSize) {
+    std::vector<uint8_t> stars(4 + 2 * 44, 0);
+    stars[0] = 2;
+    stars[4 + 44 + 40] = 'Q';
+    write_file("PACS/STARS.DAT", stars);
+    run({}, {at(500, quit())});
+    EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
+    EXPECT_EQ(g_star_count, 2);
+    EXPECT_EQ(g_game_state.star_systems[44 + 40], 'Q');
+    stars[0] = 3;
+    write_file("PACS/STARS.DAT", stars);
+    reset(small_pc());
+    link_game_files();
+    write_file("PACS/STARS.DAT", stars);
+    run({}, {at(500, quit())});
+    EXPECT_EQ(g_star_count, 0);
+    EXPECT_NE(said().find("'PACS\\STARS.DAT' is damaged"), std::string::npos);
+}
+
+TEST_F(Startup, NoMouseAndNoVesaModeChooseTheirClosingLines) {
+    pc::PcConfig config = small_pc();
+    config.mouse_present = false;
+    reset(config);
+    link_game_files();
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(said(), "\nQuor Vant requires a mouse driver.\n"
+                      "Please refer to your computer's documentation to install one.\n");
+    config = small_pc();
+    config.video.mode_101_listed = false;
+    reset(config);
+    link_game_files();
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(said(), "\nQuor Vant requires a driver for SVGA of version 1.2 or greater.\n"
+                      "Please refer to your graphic card's documentation to install one.\n");
+}
+
+TEST_F(Startup, TooLittleBaseMemoryWaitsForAnyKey) {
+    // What the module leaves: one paragraph short of the back buffer.
+    pc::PcConfig config = small_pc();
+    config.memory.free_conventional = (19471 + 1171) * 16;
+    reset(config);
+    link_game_files();
+    EXPECT_EQ(run({}, {at(40, scan(0x1E)), at(41, scan(0x9E)), at(4000, quit())}), 0);
+    EXPECT_EQ(said(), "\nQuor Vant requires a certain amount of free base ram.\n"
+                      "You need to free at least another 16 bytes.\n"
+                      "Press SPACE to return to your operating system.\n"
+                      "\nThanks for playing Quor Vant.\n");
+    EXPECT_LT(pc::machine_ticks(), 4000u) << "the key ended the wait";
+    config.memory.free_conventional = (19472 + 1171) * 16;
+    reset(config);
+    link_game_files();
+    EXPECT_EQ(run({}, {at(450, quit())}), 0);
+    EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
+}
+
+TEST_F(Startup, JoystickQuestionTakesOnlyItsKeys) {
+    pc::PcConfig config = small_pc();
+    config.joystick_present = true;
+    reset(config);
+    link_game_files();
+    // "x" and "q" are ignored, "n" declines.
+    run({}, {at(3, scan(0x2D)), at(4, scan(0xAD)), at(5, scan(0x10)), at(6, scan(0x90)),
+             at(7, scan(0x31)), at(8, scan(0xB1)), at(600, quit())});
+    EXPECT_EQ(said(), "\nJoystick capability detected...\n"
+                      "Do you wish to use joystick control? (Y/N)\n"
+                      "\nJoystick declined.\n"
+                      "\nThanks for playing Quor Vant.\n");
+    EXPECT_EQ(g_joystick_off, 1);
+}
+
+TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
+    static uint64_t died_at = 0;
+    static uint64_t new_game_at = 0;
+    static int stage = 0;
+    died_at = new_game_at = 0;
+    stage = 0;
+    // A watcher on the PC's clock kills the player in the main loop and notes the new game.
+    int watcher = pc::timer_register([](uint32_t) {
+        uint64_t now = pc::machine_ticks();
+        if (stage == 0 && now >= 700) {
+            stage = 1;
+            g_health = 0;
+            g_energy = 3;
+            died_at = now;
+        } else if (stage == 1 && g_energy == 500) {
+            stage = 2;
+            new_game_at = now;
+        }
+    });
+    pc::timer_start(watcher);
+    // The new game opens the options screen; Esc goes back to the deck.
+    EXPECT_EQ(run({}, {at(1600, scan(0x01)), at(1601, scan(0x81)), at(2500, quit())}), 0);
+    EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
+    ASSERT_EQ(stage, 2);
+    EXPECT_GE(new_game_at - died_at, 450u) << "the defeat screen waits 450 ticks without a key";
+    // The new game's 101 with a pending point of damage shows 100 from its first frame.
+    EXPECT_EQ(g_health, 100);
+    EXPECT_EQ(g_health_change, 0);
+    EXPECT_EQ(g_deck_ship_type, 13);
+    EXPECT_EQ(g_boarding_target, 0u);
+}
+
+TEST_F(Startup, AMissingTitlePictureIsNamedAfterTheScreenIsBack) {
+    fs::remove(dir_ / "PACS/GAMEIN.PAC");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(said(), "\nFailed to load file 'PACS\\GAMEIN.PAC'.\n"
+                      "\nThanks for playing Quor Vant.\n");
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "game/deck/shell/startup.h"
+#include "game/space/campaign/campaign.h"
+#include "game/space/campaign/fleet.h"
+#include "tests/game/space/space_fixture.h"
+
+namespace {
+
+class FleetTest : public SpaceTest {
+  protected:
+    void SetUp() override {
+        SpaceTest::SetUp();
+        make_galaxy(96);
+        start_new_campaign();
+        g_game_mode = 1;
+        g_star_cursor = -1;
+    }
+    // Calls of fleet_step until `done` holds; the number of calls.
+    template <typename Done> int steps_until(Done done, int most = 5000) {
+        int calls = 0;
+        while (!done() && calls < most) {
+            fleet_step();
+            ++calls;
+        }
+        return calls;
+    }
+};
+
+TEST_F(FleetTest, ArrivesOnTheThirdActingStepAndDestroysAfterTheStay) {
+    EXPECT_EQ(steps_until([] { return g_dark_beings_system == 38; }), 23);
+    EXPECT_EQ(g_fleet_targets[0], -1);
+    EXPECT_EQ(g_star_systems[38].ships, kShipsDarkBeings);
+    EXPECT_EQ(g_fleet_countdown, 180);
+    EXPECT_EQ(steps_until([] { return g_star_systems[38].ships == kShipsRavaged; }), 181);
+    EXPECT_EQ(g_fleet_countdown, 0x7FFFFFFF);
+    EXPECT_EQ(g_dark_beings_system, -1); // on its way to the next target in the same call
+}
+
+TEST_F(FleetTest, DestroyingTheSystemUnderTheCursorEndsTheCall) {
+    steps_until([] { return g_dark_beings_system == 38; });
+    g_star_cursor = 38;
+    int32_t x = g_fleet_x;
+    g_fleet_countdown = 0;
+    fleet_step();
+    EXPECT_EQ(g_star_systems[38].ships, kShipsRavaged);
+    EXPECT_EQ(g_fleet_x, x);
+}
+
+TEST_F(FleetTest, ThePlayersSystemHoldsTheFleetDuringFlightButNotOnTheMap) {
+    steps_until([] { return g_dark_beings_system == 38; });
+    g_current_system = 38;
+    g_game_mode = 2;
+    for (int i = 0; i < 400; ++i) fleet_step();
+    EXPECT_EQ(g_star_systems[38].ships, kShipsDarkBeings);
+    g_game_mode = 1;
+    for (int i = 0; i < 200; ++i) fleet_step();
+    EXPECT_EQ(g_star_systems[38].ships, kShipsRavaged);
+    EXPECT_EQ(player_ship()->next, -1);
+}
+
+TEST_F(FleetTest, DuringFlightTheFleetWaitsOutsideThePlayersSystem) {
+    g_current_system = 38;
+    g_game_mode = 2;
+    for (int i = 0; i < 500; ++i) fleet_step();
+    EXPECT_EQ(g_dark_beings_system, -1);
+    EXPECT_EQ(g_fleet_x, g_star_systems[38].x);
+}
+
+TEST_F(FleetTest, ArrivingWhereThePlayerIsBringsTheBlackShip) {
+    g_current_system = 38;
+    steps_until([] { return g_dark_beings_system == 38; });
+    ShipRecord* black = ship_by_index(player_ship()->next);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->type, 12);
+    EXPECT_EQ(black->shields, 999u);
+    EXPECT_EQ(g_star_systems[38].ships, (uint32_t(ship_index(black)) << 8) | 0xFF);
+}
+
+TEST_F(FleetTest, ADisabledBlackShipStopsEverything) {
+    steps_until([] { return g_dark_beings_system == 38; });
+    g_black_ship_disabled = 1;
+    for (int i = 0; i < 400; ++i) fleet_step();
+    EXPECT_EQ(g_star_systems[38].ships, kShipsDarkBeings);
+}
+
+TEST_F(FleetTest, TheEndOfTheListLosesTheGame) {
+    for (int i = 0; i < 40; ++i) g_fleet_targets[i] = -1;
+    g_fleet_countdown = 0;
+    EXPECT_THROW(fleet_step(), LoseGameSignal);
+}
+
+TEST_F(FleetTest, GoalLineNamesTheNextPieceThenTheFleet) {
+    g_stasis_pieces = 2;
+    draw_goal_status();
+    EXPECT_EQ(g_status_system, 74);
+    g_stasis_pieces = 6;
+    draw_goal_status();
+    EXPECT_EQ(g_status_system, 38);
+    for (int i = 0; i < 40; ++i) g_fleet_targets[i] = -1;
+    draw_goal_status();
+    EXPECT_EQ(g_status_system, 94);
+    g_dark_beings_system = 12;
+    draw_goal_status();
+    EXPECT_EQ(g_status_system, 12);
+}
+
+TEST_F(FleetTest, FreeingAChainReturnsEveryRecord) {
+    ShipRecord* a = allocate_ship_record();
+    ShipRecord* b = allocate_ship_record();
+    a->next = b->own_index;
+    free_ship_chain(a->own_index);
+    EXPECT_EQ(g_ship_free_head, b->own_index);
+    EXPECT_EQ(b->map_x, a->own_index);
+}
+
+TEST_F(SpaceTest, StasisLinksOpenBothWaysIntoTheHighestFreeSlot) {
+    make_galaxy(96);
+    g_stasis_pieces = 0;
+    std::memset(g_star_systems[73].links, 1, 4); // full: that direction stays closed
+    open_stasis_link();
+    EXPECT_EQ(g_star_systems[30].links[3], 73);
+    EXPECT_EQ(g_star_systems[73].links[3], 1);
+    g_stasis_pieces = 5;
+    open_stasis_link();
+    close_stasis_links();
+    EXPECT_EQ(g_star_systems[30].links[3], kNoLink);
+    restore_star_table();
+}
+
+TEST_F(SpaceTest, SavingTheGalaxyKeepsThePreviousFileAsBackup) {
+    make_galaxy(3);
+    ASSERT_TRUE(write_stars_file(3 * kStarRecordBytes));
+    g_star_systems[0].x = 777;
+    ASSERT_TRUE(write_stars_file(3 * kStarRecordBytes));
+    auto size = [&](const char* name) { return std::filesystem::file_size(dir_ / "PACS" / name); };
+    EXPECT_EQ(size("STARS.DAT"), 4 + 3 * 44u);
+    EXPECT_EQ(size("STARS.BAK"), 4 + 3 * 44u);
+    std::ifstream bak(dir_ / "PACS" / "STARS.BAK", std::ios::binary);
+    int32_t count = 0, x = 0;
+    bak.read(reinterpret_cast<char*>(&count), 4);
+    bak.read(reinterpret_cast<char*>(&x), 4);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(x, 0);
+    EXPECT_FALSE(write_stars_file(256 * kStarRecordBytes));
+}
+
+} // namespace
