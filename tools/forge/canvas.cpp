@@ -37,7 +37,9 @@ uint32_t hash(int32_t x, int32_t y, int32_t z, uint32_t seed) {
 float lattice(int32_t x, int32_t y, int32_t z, uint32_t seed) {
     return float(hash(x, y, z, seed) >> 8) / 16777215.0f;
 }
-float smooth(float t) { return t * t * (3 - 2 * t); }
+float smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 
 } // namespace
 
@@ -107,8 +109,8 @@ std::vector<uint8_t> Canvas::quantise(float dither) const {
             // Dark pixels get less dither, so black space stays black.
             float lum = 0.3f * c.r + 0.5f * c.g + 0.2f * c.b;
             d *= std::clamp(lum / 24.0f, 0.0f, 1.0f);
-            out[size_t(y * w_ + x)] = nearest_colour(int(std::lround(c.r + d)), int(std::lround(c.g + d)),
-                                                     int(std::lround(c.b + d)));
+            out[size_t(y * w_ + x)] = nearest_colour(
+                int(std::lround(c.r + d)), int(std::lround(c.g + d)), int(std::lround(c.b + d)));
         }
     return out;
 }
@@ -116,7 +118,8 @@ std::vector<uint8_t> Canvas::quantise(float dither) const {
 void draw_glow(Canvas& c, float cx, float cy, float radius, Colour colour, float intensity,
                float sharpness, float squash) {
     int x0 = std::max(0, int(cx - radius)), x1 = std::min(c.width() - 1, int(cx + radius) + 1);
-    int y0 = std::max(0, int(cy - radius * squash)), y1 = std::min(c.height() - 1, int(cy + radius * squash) + 1);
+    int y0 = std::max(0, int(cy - radius * squash)),
+        y1 = std::min(c.height() - 1, int(cy + radius * squash) + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float dx = (float(x) - cx) / radius, dy = (float(y) - cy) / (radius * squash);
@@ -129,7 +132,8 @@ void draw_glow(Canvas& c, float cx, float cy, float radius, Colour colour, float
 
 void draw_starfield(Canvas& c, uint32_t seed, int count, float max_y) {
     Rng rng(seed);
-    const Colour tints[] = {{255, 255, 255}, {200, 220, 255}, {255, 240, 200}, {255, 210, 180}, {190, 230, 255}};
+    const Colour tints[] = {
+        {255, 255, 255}, {200, 220, 255}, {255, 240, 200}, {255, 210, 180}, {190, 230, 255}};
     for (int i = 0; i < count; ++i) {
         float x = rng.range(0, float(c.width())), y = rng.range(0, float(c.height()));
         float u = rng.uniform();
@@ -140,13 +144,15 @@ void draw_starfield(Canvas& c, uint32_t seed, int count, float max_y) {
         c.add(ix, iy, t * bright);
         if (bright > 0.55f) {
             float s = (bright - 0.55f) * 2.2f;
-            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) c.add(ix + dx, iy + dy, t * (0.45f * s));
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                c.add(ix + dx, iy + dy, t * (0.45f * s));
         }
         if (bright > 0.85f) {
             draw_glow(c, x, y, 7, t, 0.25f, 2.5f);
             for (int k = 2; k < 9; ++k) {
                 float f = 0.5f * (1 - float(k) / 9.0f);
-                for (auto [dx, dy] : {std::pair{k, 0}, {-k, 0}, {0, k}, {0, -k}}) c.add(ix + dx, iy + dy, t * f);
+                for (auto [dx, dy] : {std::pair{k, 0}, {-k, 0}, {0, k}, {0, -k}})
+                    c.add(ix + dx, iy + dy, t * f);
             }
         }
     }
@@ -175,18 +181,21 @@ void draw_planet(Canvas& c, float cx, float cy, float radius, const PlanetStyle&
             float h = fbm3(nx * s.noise_scale, ny * s.noise_scale, nz * s.noise_scale, 6, s.seed);
             if (s.bands > 0) {
                 float warp = fbm3(nx * 3, ny * 3, nz * 3, 3, s.seed + 7) - 0.5f;
-                h = 0.5f + 0.5f * std::sin((ny + warp * 0.25f) * s.bands) * 0.6f + (h - 0.5f) * 0.6f;
+                h = 0.5f + 0.5f * std::sin((ny + warp * 0.25f) * s.bands) * 0.6f +
+                    (h - 0.5f) * 0.6f;
             }
             h = std::clamp(h, 0.0f, 1.0f);
             float g = h * float(s.surface.size() - 1);
             size_t gi = std::min(s.surface.size() - 2, size_t(g));
-            Colour surf = mix(s.surface[gi], s.surface[gi + 1], std::clamp(g - float(gi), 0.0f, 1.0f));
+            Colour surf =
+                mix(s.surface[gi], s.surface[gi + 1], std::clamp(g - float(gi), 0.0f, 1.0f));
             if (s.detail) surf = s.detail(surf, nx, ny, nz, h);
             float lambert = std::max(0.0f, nx * lx + ny * ly + nz * lz);
             float light = s.ambient + (1 - s.ambient) * lambert;
             Colour col = surf * light;
             float rim = std::pow(1 - nz, 3.0f);
-            col = col + s.atmosphere * (rim * s.atmosphere_strength * std::clamp(lambert * 1.5f + 0.1f, 0.0f, 1.0f));
+            col = col + s.atmosphere * (rim * s.atmosphere_strength *
+                                        std::clamp(lambert * 1.5f + 0.1f, 0.0f, 1.0f));
             // Anti-aliased limb.
             float edge = std::clamp((1 - d) * radius, 0.0f, 1.0f);
             c.at(x, y) = mix(c.at(x, y), col, edge);
@@ -197,15 +206,17 @@ namespace {
 bool inside_polygon(const std::vector<Point>& p, float x, float y) {
     bool in = false;
     for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+        if ((p[i].y > y) != (p[j].y > y) &&
+            x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
             in = !in;
     }
     return in;
 }
 } // namespace
 
-void fill_polygon(Canvas& c, const std::vector<Point>& poly, const std::function<Colour(float, float)>& shader,
-                  float alpha, const std::function<float(float, float)>& mask) {
+void fill_polygon(Canvas& c, const std::vector<Point>& poly,
+                  const std::function<Colour(float, float)>& shader, float alpha,
+                  const std::function<float(float, float)>& mask) {
     if (poly.size() < 3) return;
     float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
     for (const Point& p : poly) {
@@ -213,12 +224,14 @@ void fill_polygon(Canvas& c, const std::vector<Point>& poly, const std::function
         miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
     }
     int x0 = std::max(0, int(std::floor(minx))), x1 = std::min(c.width() - 1, int(std::ceil(maxx)));
-    int y0 = std::max(0, int(std::floor(miny))), y1 = std::min(c.height() - 1, int(std::ceil(maxy)));
+    int y0 = std::max(0, int(std::floor(miny))),
+        y1 = std::min(c.height() - 1, int(std::ceil(maxy)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             int n = 0;
             for (float sy : {0.25f, 0.75f})
-                for (float sx : {0.25f, 0.75f}) n += inside_polygon(poly, float(x) + sx, float(y) + sy);
+                for (float sx : {0.25f, 0.75f})
+                    n += inside_polygon(poly, float(x) + sx, float(y) + sy);
             if (!n) continue;
             float px = float(x) + 0.5f, py = float(y) + 0.5f;
             float m = mask ? mask(px, py) : 1.0f;
@@ -261,15 +274,18 @@ void draw_text(Canvas& c, const TextMask& m, int x, int y, const TextStyle& s) {
     int w = m.width + 2 * pad, h = m.height + 2 * pad;
     std::vector<float> a(size_t(w) * size_t(h), 0);
     for (int j = 0; j < m.height; ++j)
-        for (int i = 0; i < m.width; ++i) a[size_t((j + pad) * w + i + pad)] = float(m.at(i, j)) / 255.0f;
+        for (int i = 0; i < m.width; ++i)
+            a[size_t((j + pad) * w + i + pad)] = float(m.at(i, j)) / 255.0f;
     auto put = [&](const std::vector<float>& layer, Colour col, int ox, int oy, bool additive) {
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
                 float v = layer[size_t(j * w + i)];
                 if (v <= 0.002f) continue;
                 int px = x - pad + i + ox, py = y - pad + j + oy;
-                if (additive) c.add(px, py, col * v);
-                else c.blend(px, py, col, v);
+                if (additive)
+                    c.add(px, py, col * v);
+                else
+                    c.blend(px, py, col, v);
             }
     };
     if (s.glow > 0) {

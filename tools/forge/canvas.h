@@ -14,9 +14,15 @@ namespace forge {
 struct Colour {
     float r = 0, g = 0, b = 0;
 };
-inline Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Colour operator*(Colour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Colour mix(Colour a, Colour b, float t) { return a * (1 - t) + b * t; }
+inline Colour operator+(Colour a, Colour b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Colour operator*(Colour a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Colour mix(Colour a, Colour b, float t) {
+    return a * (1 - t) + b * t;
+}
 // A palette colour as a working colour.
 Colour pal(int index);
 // A colour along a palette row: t = 0 the row's darkest shade, 1 its brightest (interpolated).
@@ -32,7 +38,7 @@ class Rng {
         s_ ^= s_ >> 27;
         return uint32_t((s_ * 0x2545F4914F6CDD1Dull) >> 32);
     }
-    float uniform() { return float(next() >> 8) / 16777216.0f; }       // [0, 1)
+    float uniform() { return float(next() >> 8) / 16777216.0f; } // [0, 1)
     float range(float a, float b) { return a + (b - a) * uniform(); }
 
   private:
@@ -103,14 +109,14 @@ void fill_polygon(Canvas& c, const std::vector<Point>& poly,
 // Text in a picture: outline (dark ring of `outline` pixels), soft glow and a vertical
 // gradient fill; (x, y) is the top-left of the text's ink.
 struct TextStyle {
-    Colour top, bottom;      // fill gradient
+    Colour top, bottom; // fill gradient
     Colour outline_colour;
     int outline = 0;
     Colour glow_colour;
-    float glow = 0;          // glow intensity
+    float glow = 0; // glow intensity
     int glow_radius = 8;
     Colour shadow_colour;
-    int shadow = 0;          // drop shadow offset (down-right)
+    int shadow = 0; // drop shadow offset (down-right)
 };
 void draw_text(Canvas& c, const TextMask& m, int x, int y, const TextStyle& style);
 // Centred horizontally at row y.

@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "game/deck/deck_validator.h"
+#include "game/deck/world/deck_validator.h"
 
 namespace forge {
 

@@ -91,8 +91,8 @@ DeckSource generate_deck(const DeckPlan& plan) {
         r.ceiling = h == lift_hall ? -416 : -256 - 32 * rng.below(3);
         r.light = 150 + rng.below(106);
         r.floor_texture = 1 + rng.below(3); // plates, grating, tiles
-        r.ceiling_texture = 5; // lit panels
-        r.wall_texture = 6 + rng.below(3); // plating, ribs, pipes
+        r.ceiling_texture = 5;              // lit panels
+        r.wall_texture = 6 + rng.below(3);  // plating, ribs, pipes
         r.upper_texture = 9;
         deck.rooms.push_back(r);
     }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/deck/deck_map_format.h"
+#include "game/deck/world/deck_map_format.h"
 
 namespace forge {
 

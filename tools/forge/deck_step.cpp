@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/deck/deck_tables.h"
+#include "game/deck/world/deck_tables.h"
 #include "tools/forge/deck_compiler.h"
 #include "tools/forge/deck_generator.h"
 #include "tools/forge/deck_step.h"

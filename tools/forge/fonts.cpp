@@ -135,7 +135,8 @@ Bytes make_console_font() {
 }
 
 void forge_fonts(const Output& out) {
-    for (const PrfSpec* s : {&prf_large(), &prf_medium(), &prf_small()}) out.write(s->dos_path, make_prf(*s));
+    for (const PrfSpec* s : {&prf_large(), &prf_medium(), &prf_small()})
+        out.write(s->dos_path, make_prf(*s));
     out.write("CONSOLE.FNT", make_console_font());
 }
 

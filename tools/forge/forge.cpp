@@ -63,6 +63,8 @@ void put_u32be(Bytes& b, uint32_t v) {
     put_u16be(b, uint16_t(v >> 16));
     put_u16be(b, uint16_t(v));
 }
-void put_tag(Bytes& b, const char tag[4]) { b.insert(b.end(), tag, tag + 4); }
+void put_tag(Bytes& b, const char tag[4]) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 } // namespace forge

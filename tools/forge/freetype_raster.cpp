@@ -41,7 +41,7 @@ FontFace::FontFace(const std::string& path, int pixel_size, Mode mode) : impl_(n
         throw std::runtime_error("cannot open font " + path);
     if (FT_Set_Pixel_Sizes(impl_->face, 0, FT_UInt(pixel_size)))
         throw std::runtime_error("cannot size font " + path);
-    impl_->load_flags = FT_LOAD_RENDER | (mode == Mode::hinted   ? FT_LOAD_TARGET_NORMAL
+    impl_->load_flags = FT_LOAD_RENDER | (mode == Mode::hinted ? FT_LOAD_TARGET_NORMAL
                                           : mode == Mode::mono ? FT_LOAD_TARGET_MONO
                                                                : FT_LOAD_NO_HINTING);
 }

@@ -13,11 +13,11 @@ namespace forge {
 std::string dejavu_font(const std::string& file);
 
 struct GlyphMask {
-    int width = 0, rows = 0;  // size of the coverage bitmap
-    int left = 0, top = 0;    // bitmap origin relative to the pen: left bearing, rows above baseline
-    int advance = 0;          // pen advance in whole pixels
+    int width = 0, rows = 0; // size of the coverage bitmap
+    int left = 0, top = 0;   // bitmap origin relative to the pen: left bearing, rows above baseline
+    int advance = 0;         // pen advance in whole pixels
     std::vector<uint8_t> coverage; // rows x width, 0..255
-    bool present = false;     // the font has a glyph for the code
+    bool present = false;          // the font has a glyph for the code
 };
 
 class FontFace {

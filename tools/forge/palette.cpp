@@ -51,7 +51,9 @@ std::array<uint8_t, 768> build_palette() {
             const Key& b = d.keys[k + 1];
             // Integer interpolation, rounded to nearest: exact and platform-independent.
             int span = b.shade - a.shade, t = s - a.shade;
-            auto lerp = [&](int x, int y) { return uint8_t((x * (span - t) + y * t + span / 2) / span); };
+            auto lerp = [&](int x, int y) {
+                return uint8_t((x * (span - t) + y * t + span / 2) / span);
+            };
             size_t i = size_t(d.row + s) * 3;
             p[i] = lerp(a.r, b.r);
             p[i + 1] = lerp(a.g, b.g);

@@ -21,7 +21,8 @@ float smoothstep(float a, float b, float x) {
 }
 
 // Deep space: a vertical gradient and a nebula of two colours over noise.
-void draw_space(Canvas& c, Colour top, Colour bottom, Colour neb_a, Colour neb_b, float strength, uint32_t seed) {
+void draw_space(Canvas& c, Colour top, Colour bottom, Colour neb_a, Colour neb_b, float strength,
+                uint32_t seed) {
     c.shade([&](int x, int y, Colour) {
         float t = float(y) / float(c.height() - 1);
         Colour col = mix(top, bottom, t);
@@ -62,8 +63,9 @@ void draw_ship(Canvas& c, Point at, float scale, float angle, const ShipLook& lo
         {{-40, -30}, {-96, -32}, {-104, -24}, {-96, -16}, {-40, -18}},
         {{-40, 30}, {-96, 32}, {-104, 24}, {-96, 16}, {-40, 18}},
     };
-    const std::vector<Point> fuselage = {{104, 0}, {70, -7}, {30, -15}, {-30, -19}, {-80, -15}, {-92, -8},
-                                         {-92, 8}, {-80, 15}, {-30, 19}, {30, 15}, {70, 7}};
+    const std::vector<Point> fuselage = {{104, 0},   {70, -7},  {30, -15}, {-30, -19},
+                                         {-80, -15}, {-92, -8}, {-92, 8},  {-80, 15},
+                                         {-30, 19},  {30, 15},  {70, 7}};
     const std::vector<Point> canopy = {{62, 0}, {44, -6}, {24, -7}, {16, 0}, {24, 7}, {44, 6}};
     auto world = [&](const std::vector<Point>& poly) {
         std::vector<Point> w;
@@ -71,7 +73,10 @@ void draw_ship(Canvas& c, Point at, float scale, float angle, const ShipLook& lo
         return w;
     };
     std::function<float(float, float)> mask;
-    if (keep) mask = [&](float x, float y) { return keep(to_local({x, y}, at, scale, angle)) ? 1.0f : 0.0f; };
+    if (keep)
+        mask = [&](float x, float y) {
+            return keep(to_local({x, y}, at, scale, angle)) ? 1.0f : 0.0f;
+        };
     auto hull = [&](float base) {
         return [&, base](float x, float y) {
             Point l = to_local({x, y}, at, scale, angle);
@@ -94,10 +99,14 @@ void draw_ship(Canvas& c, Point at, float scale, float angle, const ShipLook& lo
     for (const auto& w : wings) fill_polygon(c, world(w), hull(0.55f), 1.0f, mask);
     for (const auto& p : pods) fill_polygon(c, world(p), hull(0.5f), 1.0f, mask);
     fill_polygon(c, world(fuselage), hull(0.75f), 1.0f, mask);
-    fill_polygon(c, world(canopy), [&](float x, float y) {
-        Point l = to_local({x, y}, at, scale, angle);
-        return ramp(kPaletteRowAzure, look.burnt ? 0.1f : 0.35f + 0.5f * std::clamp(-l.y / 7.0f, 0.0f, 1.0f));
-    }, 1.0f, mask);
+    fill_polygon(
+        c, world(canopy),
+        [&](float x, float y) {
+            Point l = to_local({x, y}, at, scale, angle);
+            return ramp(kPaletteRowAzure,
+                        look.burnt ? 0.1f : 0.35f + 0.5f * std::clamp(-l.y / 7.0f, 0.0f, 1.0f));
+        },
+        1.0f, mask);
     if (look.engines)
         for (float side : {-24.0f, 24.0f}) {
             Point e = to_world({-106, side}, at, scale, angle);
@@ -108,9 +117,12 @@ void draw_ship(Canvas& c, Point at, float scale, float angle, const ShipLook& lo
 }
 
 // Flames rising from (x, base): molten row colours over noise, and smoke above.
-void draw_fire(Canvas& c, float cx, float base, float width, float height, uint32_t seed, float smoke = 1.0f) {
-    int x0 = std::max(0, int(cx - width * 1.6f)), x1 = std::min(c.width() - 1, int(cx + width * 1.6f));
-    int y0 = std::max(0, int(base - height * 2.6f)), y1 = std::min(c.height() - 1, int(base + height * 0.25f));
+void draw_fire(Canvas& c, float cx, float base, float width, float height, uint32_t seed,
+               float smoke = 1.0f) {
+    int x0 = std::max(0, int(cx - width * 1.6f)),
+        x1 = std::min(c.width() - 1, int(cx + width * 1.6f));
+    int y0 = std::max(0, int(base - height * 2.6f)),
+        y1 = std::min(c.height() - 1, int(base + height * 0.25f));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float u = (float(x) - cx) / width, v = (base - float(y)) / height;
@@ -119,7 +131,8 @@ void draw_fire(Canvas& c, float cx, float base, float width, float height, uint3
             if (smoke > 0 && sv > 0) {
                 float drift = u - sv * 0.35f;
                 float sn = fbm2(float(x) * 0.02f, float(y) * 0.02f + 3, 5, seed + 9);
-                float sm = std::clamp((sn - 0.35f) * 2.2f - drift * drift * 0.9f / (0.4f + sv), 0.0f, 1.0f) *
+                float sm = std::clamp((sn - 0.35f) * 2.2f - drift * drift * 0.9f / (0.4f + sv),
+                                      0.0f, 1.0f) *
                            std::clamp(1.6f - sv * 0.8f, 0.0f, 1.0f) * smoke;
                 c.blend(x, y, ramp(kPaletteRowGrey, 0.12f + 0.1f * sn), sm * 0.85f);
             }
@@ -136,8 +149,10 @@ void draw_fire(Canvas& c, float cx, float base, float width, float height, uint3
 // An explosion: noisy radial fireball with a white core.
 void draw_explosion(Canvas& c, float cx, float cy, float radius, uint32_t seed) {
     draw_glow(c, cx, cy, radius * 2.6f, pal(kPaletteRowMolten + 6), 0.55f, 2.2f);
-    int x0 = std::max(0, int(cx - radius * 1.5f)), x1 = std::min(c.width() - 1, int(cx + radius * 1.5f));
-    int y0 = std::max(0, int(cy - radius * 1.5f)), y1 = std::min(c.height() - 1, int(cy + radius * 1.5f));
+    int x0 = std::max(0, int(cx - radius * 1.5f)),
+        x1 = std::min(c.width() - 1, int(cx + radius * 1.5f));
+    int y0 = std::max(0, int(cy - radius * 1.5f)),
+        y1 = std::min(c.height() - 1, int(cy + radius * 1.5f));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float dx = float(x) - cx, dy = float(y) - cy;
@@ -155,19 +170,23 @@ void draw_explosion(Canvas& c, float cx, float cy, float radius, uint32_t seed) 
 }
 
 // A thin elliptical shock ring.
-void draw_ring(Canvas& c, float cx, float cy, float rx, float ry, float thickness, Colour col, float intensity) {
+void draw_ring(Canvas& c, float cx, float cy, float rx, float ry, float thickness, Colour col,
+               float intensity) {
     for (int y = std::max(0, int(cy - ry - 20)); y < std::min(c.height(), int(cy + ry + 20)); ++y)
-        for (int x = std::max(0, int(cx - rx - 20)); x < std::min(c.width(), int(cx + rx + 20)); ++x) {
+        for (int x = std::max(0, int(cx - rx - 20)); x < std::min(c.width(), int(cx + rx + 20));
+             ++x) {
             float dx = (float(x) - cx) / rx, dy = (float(y) - cy) / ry;
             float d = std::fabs(std::sqrt(dx * dx + dy * dy) - 1) * rx / thickness;
             if (d < 1) c.add(x, y, col * ((1 - d) * (1 - d) * intensity));
         }
 }
 
-void scatter_debris(Canvas& c, float cx, float cy, float r0, float r1, int count, uint32_t seed, int row, float hot) {
+void scatter_debris(Canvas& c, float cx, float cy, float r0, float r1, int count, uint32_t seed,
+                    int row, float hot) {
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
-        float a = rng.range(0, 2 * kPi), r = rng.range(r0, r1), size = rng.range(2, 9) * (0.6f + r / r1);
+        float a = rng.range(0, 2 * kPi), r = rng.range(r0, r1),
+              size = rng.range(2, 9) * (0.6f + r / r1);
         Point p{cx + std::cos(a) * r, cy + std::sin(a) * r * 0.8f};
         std::vector<Point> shard;
         int n = 3 + int(rng.next() % 3);
@@ -178,7 +197,9 @@ void scatter_debris(Canvas& c, float cx, float cy, float r0, float r1, int count
         }
         float lit = rng.range(0.15f, 0.45f);
         fill_polygon(c, shard, [&](float, float) { return ramp(row, lit); });
-        if (hot > 0) draw_glow(c, p.x, p.y, size * 2.2f, pal(kPaletteRowMolten + 9), hot * rng.range(0.3f, 1.0f), 2.0f);
+        if (hot > 0)
+            draw_glow(c, p.x, p.y, size * 2.2f, pal(kPaletteRowMolten + 9),
+                      hot * rng.range(0.3f, 1.0f), 2.0f);
     }
 }
 
@@ -187,9 +208,12 @@ const FontFace& display_face(int size) {
     static std::map<int, std::unique_ptr<FontFace>> faces;
     auto& f = faces[size];
     if (!f) {
-        if (size == 16) f = std::make_unique<FontFace>(dejavu_font("DejaVuSans.ttf"), 16);
-        else f = std::make_unique<FontFace>(dejavu_font("DejaVuSans-Bold.ttf"), size,
-                                            size >= 32 ? FontFace::Mode::unhinted : FontFace::Mode::hinted);
+        if (size == 16)
+            f = std::make_unique<FontFace>(dejavu_font("DejaVuSans.ttf"), 16);
+        else
+            f = std::make_unique<FontFace>(dejavu_font("DejaVuSans-Bold.ttf"), size,
+                                           size >= 32 ? FontFace::Mode::unhinted
+                                                      : FontFace::Mode::hinted);
     }
     return *f;
 }
@@ -206,12 +230,14 @@ void draw_rule(Canvas& c, int y, int x0, int x1, Colour col) {
 
 std::vector<uint8_t> draw_title_picture() {
     Canvas c(kPictureWidth, kPictureHeight);
-    draw_space(c, {2, 2, 10}, {6, 6, 26}, pal(kPaletteRowPurple + 5), pal(kPaletteRowBlue + 6), 0.55f, 11);
+    draw_space(c, {2, 2, 10}, {6, 6, 26}, pal(kPaletteRowPurple + 5), pal(kPaletteRowBlue + 6),
+               0.55f, 11);
     draw_starfield(c, 12, 1400);
     // A ringless blue-green world, lit from the upper left, filling the lower right.
     PlanetStyle world;
-    world.surface = {pal(kPaletteRowBlue + 4), pal(kPaletteRowBlue + 7), pal(kPaletteRowAzure + 8),
-                     pal(kPaletteRowMoss + 8), pal(kPaletteRowEarth + 9), pal(kPaletteRowGrey + 13)};
+    world.surface = {pal(kPaletteRowBlue + 4),  pal(kPaletteRowBlue + 7),
+                     pal(kPaletteRowAzure + 8), pal(kPaletteRowMoss + 8),
+                     pal(kPaletteRowEarth + 9), pal(kPaletteRowGrey + 13)};
     world.atmosphere = pal(kPaletteRowAzure + 11);
     world.atmosphere_strength = 0.75f;
     world.noise_scale = 2.2f;
@@ -263,7 +289,8 @@ std::vector<uint8_t> draw_title_picture() {
 
 std::vector<uint8_t> draw_defeat_picture() {
     Canvas c(kPictureWidth, kPictureHeight);
-    draw_space(c, {10, 2, 2}, {26, 6, 4}, pal(kPaletteRowRed + 5), pal(kPaletteRowRust + 6), 0.5f, 31);
+    draw_space(c, {10, 2, 2}, {26, 6, 4}, pal(kPaletteRowRed + 5), pal(kPaletteRowRust + 6), 0.5f,
+               31);
     draw_starfield(c, 32, 700);
     // A dead world: ash-grey crust split by glowing lava.
     PlanetStyle dead;
@@ -289,7 +316,9 @@ std::vector<uint8_t> draw_defeat_picture() {
     burnt.hull_light = 0.62f;
     burnt.engines = false;
     burnt.burnt = true;
-    auto fore = [](Point l) { return l.x > 6 + 10 * std::sin(l.y * 0.35f) + 6 * std::sin(l.y * 1.1f); };
+    auto fore = [](Point l) {
+        return l.x > 6 + 10 * std::sin(l.y * 0.35f) + 6 * std::sin(l.y * 1.1f);
+    };
     auto aft = [&](Point l) { return !fore(l); };
     draw_glow(c, 250, 260, 170, pal(kPaletteRowMolten + 6), 0.3f, 2.0f);
     draw_ship(c, {200, 270}, 1.3f, 0.45f, burnt, aft, 7);
@@ -314,14 +343,16 @@ std::vector<uint8_t> draw_defeat_picture() {
     TextStyle sub;
     sub.top = pal(kPaletteRowGrey + 13);
     sub.bottom = pal(kPaletteRowGrey + 9);
-    TextMask line = render_text(display_face(16), "The enemy fleet sweeps on across the galaxy.", 0);
+    TextMask line =
+        render_text(display_face(16), "The enemy fleet sweeps on across the galaxy.", 0);
     draw_text_centred(c, line, 370 + lost.height + 20, sub);
     return c.quantise();
 }
 
 std::vector<uint8_t> draw_victory_picture() {
     Canvas c(kPictureWidth, kPictureHeight);
-    draw_space(c, {2, 3, 12}, {10, 4, 16}, pal(kPaletteRowBlue + 5), pal(kPaletteRowPurple + 6), 0.45f, 61);
+    draw_space(c, {2, 3, 12}, {10, 4, 16}, pal(kPaletteRowBlue + 5), pal(kPaletteRowPurple + 6),
+               0.45f, 61);
     draw_starfield(c, 62, 1200);
     // The enemy's flagship dies in a fireball; its shock ring spreads.
     draw_ring(c, 400, 190, 250, 70, 6, pal(kPaletteRowAzure + 13), 0.9f);
@@ -357,13 +388,15 @@ std::vector<uint8_t> draw_victory_picture() {
 
 std::vector<uint8_t> draw_peace_picture() {
     Canvas c(kPictureWidth, kPictureHeight);
-    draw_space(c, {1, 2, 8}, {4, 8, 24}, pal(kPaletteRowAzure + 4), pal(kPaletteRowCyan + 4), 0.35f, 81);
+    draw_space(c, {1, 2, 8}, {4, 8, 24}, pal(kPaletteRowAzure + 4), pal(kPaletteRowCyan + 4), 0.35f,
+               81);
     draw_starfield(c, 82, 1100, 330);
     // Sunrise over the rim of a living world.
     const float pcx = 320, pcy = 1330, pr = 1000;
     PlanetStyle home;
-    home.surface = {pal(kPaletteRowBlue + 5), pal(kPaletteRowBlue + 8), pal(kPaletteRowAzure + 9),
-                    pal(kPaletteRowMoss + 9), pal(kPaletteRowGreen + 7), pal(kPaletteRowEarth + 10)};
+    home.surface = {pal(kPaletteRowBlue + 5),  pal(kPaletteRowBlue + 8),
+                    pal(kPaletteRowAzure + 9), pal(kPaletteRowMoss + 9),
+                    pal(kPaletteRowGreen + 7), pal(kPaletteRowEarth + 10)};
     home.atmosphere = pal(kPaletteRowAzure + 12);
     home.atmosphere_strength = 1.0f;
     home.noise_scale = 6.0f;
@@ -383,7 +416,8 @@ std::vector<uint8_t> draw_peace_picture() {
     draw_glow(c, 320, 326, 34, pal(0x0F), 1.6f, 0.8f);
     for (int x = 0; x < c.width(); ++x) { // lens streak
         float t = 1 - std::fabs(float(x) - 320) / 320;
-        for (int dy = -1; dy <= 1; ++dy) c.add(x, 326 + dy, pal(kPaletteRowYellow + 14) * (t * t * (dy ? 0.25f : 0.6f)));
+        for (int dy = -1; dy <= 1; ++dy)
+            c.add(x, 326 + dy, pal(kPaletteRowYellow + 14) * (t * t * (dy ? 0.25f : 0.6f)));
     }
     // The fleet heads home: ships in formation, lit from below.
     ShipLook look;

@@ -9,8 +9,10 @@
 
 namespace forge {
 
-void write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height) {
-    if (pixels.size() < size_t(width) * size_t(height)) throw std::invalid_argument("png: too few pixels");
+void write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixels, int width,
+                       int height) {
+    if (pixels.size() < size_t(width) * size_t(height))
+        throw std::invalid_argument("png: too few pixels");
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -21,8 +23,8 @@ void write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixe
         throw std::runtime_error("png error writing " + path);
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {

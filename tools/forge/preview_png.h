@@ -8,6 +8,7 @@
 namespace forge {
 
 // Writes width x height palette indices as an RGB PNG in the game palette.
-void write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixels, int width, int height);
+void write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixels, int width,
+                       int height);
 
 } // namespace forge

@@ -37,10 +37,13 @@ Bytes dum_sine_bin() {
     const std::pair<const char*, size_t> tags[] = {
         {"BMHD", header_at + 12}, {"CMAP", header_at + 40}, {"BODY", header_at + 816}};
     for (const auto& [tag, own] : tags)
-        if (all.find(tag) != own) throw std::logic_error(std::string("DUM_SINE.BIN: stray tag ") + tag);
+        if (all.find(tag) != own)
+            throw std::logic_error(std::string("DUM_SINE.BIN: stray tag ") + tag);
     return b;
 }
 
-void forge_sine_table(const Output& out) { out.write("PACS\\DUM_SINE.BIN", dum_sine_bin()); }
+void forge_sine_table(const Output& out) {
+    out.write("PACS\\DUM_SINE.BIN", dum_sine_bin());
+}
 
 } // namespace forge
