@@ -24,7 +24,9 @@
 #include "game/space/combat/space_combat.h"
 #include "game/space/flight/system_flight.h"
 #include "game/space/galaxy_map/galaxy_map.h"
+#include "game/space/space_screens.h"
 #include "game/space/teleport/teleport_screen.h"
+#include "game/space/warfare/electronic_warfare.h"
 
 OverlayScreenOpener const g_overlay_screens[kOverlayScreenCount] = {
     open_galaxy_map_screen, open_system_flight_screen, open_combat_screen,
@@ -36,11 +38,25 @@ namespace {
 
 constexpr uint32_t kCargoMinShields = 25;
 
+void (*space_screen_entry(SpaceScreen screen))() {
+    switch (screen) {
+    case SpaceScreen::GalaxyMap:
+        return run_galaxy_map;
+    case SpaceScreen::SystemFlight:
+        return return_to_system_flight;
+    case SpaceScreen::Combat:
+        return run_space_combat;
+    case SpaceScreen::ElectronicWarfare:
+        return return_to_electronic_warfare;
+    }
+    return nullptr;
+}
+
 // A space screen between the deck's devices going to the player's ship and coming back.
 void run_space_screen(void (*screen)()) {
     load_space_assets();
     store_deck_pods();
-    screen();
+    run_space_screens(screen);
     load_ship_pods_into_deck(g_player_ship);
     release_space_assets();
     leave_overlay_screen();
@@ -48,6 +64,22 @@ void run_space_screen(void (*screen)()) {
 }
 
 } // namespace
+
+void enter_space_screen(SpaceScreen screen) {
+    throw SpaceScreenJump{screen};
+}
+
+void run_space_screens(void (*first)()) {
+    void (*entry)() = first;
+    while (entry != nullptr) {
+        try {
+            entry();
+            return;
+        } catch (const SpaceScreenJump& jump) {
+            entry = space_screen_entry(jump.screen);
+        }
+    }
+}
 
 void enter_overlay_screen() {
     g_message_line.message_frames = 0;

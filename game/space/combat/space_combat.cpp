@@ -2,3 +2,4 @@
 
 // Empty until the screen is built.
 void start_space_combat() {}
+void run_space_combat() {}

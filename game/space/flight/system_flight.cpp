@@ -2,3 +2,4 @@
 
 // Empty until the screen is built.
 void run_system_flight() {}
+void return_to_system_flight() {}

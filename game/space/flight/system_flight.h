@@ -2,3 +2,5 @@
 #pragma once
 
 void run_system_flight();
+// Flight again when another space screen hands control back to it.
+void return_to_system_flight();
