@@ -129,6 +129,40 @@ void roll_random_encounter(const StarSystem& system, ShipRecord** last) {
     }
 }
 
+// The list after the player's ship is headed by a record the 8-bit field cannot name: a
+// ship of the list with a low index goes to its front; else the head changes places with a
+// low record that heads no list (free, or a later ship of another system's list); with
+// none left the list's ships are let go and the system is populated again next time.
+void give_list_a_nameable_head(ShipRecord* player, const StarSystem* system) {
+    ShipRecord* before = player;
+    ShipRecord* ship = ship_by_index(player->next);
+    for (int steps = 0; ship != nullptr && steps < kShipPoolSize; ++steps) {
+        if (ship_index(ship) < kUnnamedHead) {
+            before->next = ship->next;
+            ship->next = player->next;
+            player->next = ship_index(ship);
+            return;
+        }
+        before = ship;
+        ship = ship_by_index(ship->next);
+    }
+    bool heads[kUnnamedHead] = {};
+    if (ship_index(player) < kUnnamedHead) heads[ship_index(player)] = true;
+    for (uint32_t s = 0; s < star_count_in_table(); ++s) {
+        const uint32_t ships = g_star_systems[s].ships;
+        if (&g_star_systems[s] == system || ships == kShipsRavaged || !is_generated_form(ships))
+            continue;
+        if (const int32_t first = generated_first_index(ships); first >= 0) heads[first] = true;
+    }
+    const int32_t top = std::min(g_ship_high_water, kUnnamedHead);
+    for (int32_t i = 0; i < top; ++i)
+        if (!heads[i]) {
+            exchange_ship_records(player->next, i);
+            return;
+        }
+    cut_player_list();
+}
+
 } // namespace
 
 void start_new_campaign() {
@@ -202,8 +236,14 @@ void populate_current_system() {
     if (raise)
         while (g_upgrade_budget >= 0 && raise_devices_pass(player)) {
         }
-    system->ships =
-        player->next < 0 ? kShipsEmptyGenerated : ((uint32_t(player->next) & 0xFF) << 8) | 0xFF;
+    store_player_list(system);
+}
+
+void store_player_list(StarSystem* system) {
+    ShipRecord* player = player_ship();
+    if (player == nullptr || system == nullptr) return;
+    if (player->next >= kUnnamedHead) give_list_a_nameable_head(player, system);
+    system->ships = generated_ships(player->next);
 }
 
 void init_ship_by_type(ShipRecord* ship) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/space/campaign/ship_record.h"
+#include "game/space/campaign/star_system.h"
 
 extern int32_t g_upgrade_budget;
 extern const uint8_t g_ship_loadouts[14][18];
@@ -13,3 +14,6 @@ void create_player_ship_and_fleet();
 void populate_current_system();
 void init_ship_by_type(ShipRecord* ship);
 void place_ship_near_planet(ShipRecord* ship);
+// The system's ships field takes the player's list in the generated form. A first ship the
+// field cannot name (index 255 or more) first gives its place to a record it can.
+void store_player_list(StarSystem* system);

@@ -35,14 +35,6 @@ int first_pending_target() {
     return kFleetTargetCount;
 }
 
-// The records after the player's ship are freed and his list ends with him.
-void cut_player_list() {
-    ShipRecord* player = player_ship();
-    if (player == nullptr) return;
-    free_ship_chain(player->next);
-    player->next = -1;
-}
-
 void free_generated_chain(uint32_t ships) {
     if (ships != kShipsRavaged && is_generated_form(ships))
         free_ship_chain(generated_first_index(ships));
@@ -90,7 +82,7 @@ void arrive(int target_entry, int32_t index) {
         player->next = ship_index(black_ship);
         black_ship->type = kShipTypeBlackShip;
         init_ship_by_type(black_ship);
-        system->ships = (uint32_t(ship_index(black_ship)) << 8) | 0xFF;
+        store_player_list(system);
     } else {
         uint32_t old = system->ships;
         system->ships = kShipsDarkBeings;
@@ -107,6 +99,23 @@ void free_ship_chain(int32_t first_index) {
         free_ship_record(ship);
         ship = next;
     }
+}
+
+void cut_player_list() {
+    ShipRecord* player = player_ship();
+    if (player == nullptr) return;
+    // Nothing may go on naming a freed record: targets, victims, the panels' records.
+    ShipRecord* ship = ship_by_index(player->next);
+    for (int steps = 0; ship != nullptr && steps < kShipPoolSize; ++steps) {
+        const uint32_t address = ship_address(ship);
+        release_ship_references(address);
+        if (g_player_target == address) g_player_target = 0;
+        if (g_game_state.ew_target == address) g_game_state.ew_target = 0;
+        if (player->target == address) player->target = 0;
+        ship = ship_by_index(ship->next);
+    }
+    free_ship_chain(player->next);
+    player->next = -1;
 }
 
 void fleet_step() {

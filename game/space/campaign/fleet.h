@@ -12,5 +12,8 @@ extern int32_t g_status_system;
 
 void fleet_step();
 void free_ship_chain(int32_t first_index);
+// Frees the records after the player's ship, each released from every reference first; his
+// list then ends with him.
+void cut_player_list();
 void draw_fleet_status();
 void draw_goal_status();

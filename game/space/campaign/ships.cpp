@@ -1,11 +1,14 @@
 #include "game/space/campaign/ships.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
+#include "game/deck/world/monster_cache.h"
 #include "game/platform/maths.h"
 #include "game/space/campaign/fleet.h"
+#include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
 
@@ -228,6 +231,8 @@ ShipRecord* allocate_ship_record() {
         index = g_ship_high_water++;
     }
     ShipRecord& ship = g_ship_pool[index];
+    // A record used before keeps nothing of its last ship.
+    ship = ShipRecord{};
     ship.own_index = index;
     ship.next = -1;
     return &ship;
@@ -236,6 +241,60 @@ ShipRecord* allocate_ship_record() {
 void free_ship_record(ShipRecord* ship) {
     ship->map_x = g_ship_free_head;
     g_ship_free_head = ship_index(ship);
+}
+
+void exchange_ship_records(int32_t a, int32_t b) {
+    if (a == b || ship_by_index(a) == nullptr || ship_by_index(b) == nullptr) return;
+    // Free records chain the free list through their first word; which they are is known
+    // only by walking it, before anything moves.
+    bool free[kShipPoolSize] = {};
+    for (int32_t i = g_ship_free_head, steps = 0;
+         i >= 0 && i < kShipPoolSize && !free[i] && steps < kShipPoolSize; ++steps) {
+        free[i] = true;
+        i = g_ship_pool[i].map_x;
+    }
+    std::swap(g_ship_pool[a], g_ship_pool[b]);
+    std::swap(free[a], free[b]);
+    g_ship_pool[a].own_index = a;
+    g_ship_pool[b].own_index = b;
+    auto index = [a, b](int32_t& value) {
+        if (value == a)
+            value = b;
+        else if (value == b)
+            value = a;
+    };
+    const uint32_t address_a = ship_address(&g_ship_pool[a]);
+    const uint32_t address_b = ship_address(&g_ship_pool[b]);
+    auto address = [address_a, address_b](uint32_t& value) {
+        if (value == address_a)
+            value = address_b;
+        else if (value == address_b)
+            value = address_a;
+    };
+    index(g_ship_free_head);
+    const int32_t top = std::clamp(g_ship_high_water, 0, kShipPoolSize);
+    for (int32_t i = 0; i < top; ++i) {
+        ShipRecord& r = g_ship_pool[i];
+        if (free[i]) {
+            index(r.map_x);
+            continue;
+        }
+        index(r.next);
+        for (uint32_t* reference : {&r.target, &r.source, &r.hack_victim, &r.jam_victim})
+            address(*reference);
+    }
+    for (uint32_t s = 0; s < star_count_in_table(); ++s) {
+        uint32_t& ships = g_star_systems[s].ships;
+        int32_t first =
+            ships != kShipsRavaged && is_generated_form(ships) ? generated_first_index(ships) : -1;
+        if (first < 0) continue;
+        index(first);
+        if (first < kUnnamedHead) ships = generated_ships(first);
+    }
+    for (uint32_t* reference : {&g_player_ship, &g_player_target, &g_game_state.ew_target,
+                                &g_ew_victims[0], &g_ew_victims[1], &g_boarding_target})
+        address(*reference);
+    for (int slot = kFirstShipSlot; slot < kCacheSlotCount; ++slot) index(g_monsdata_owners[slot]);
 }
 
 int32_t get_effective_level(uint8_t slot_byte0) {

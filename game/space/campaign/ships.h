@@ -26,9 +26,15 @@ uint32_t ship_address(const ShipRecord* ship);
 int32_t ship_index(const ShipRecord* ship);
 ShipRecord* player_ship();
 
-// The pool. allocate gives none when all 512 records are in use.
+// The pool. allocate gives a zeroed record (its index and list end set), none when all 512
+// records are in use.
 ShipRecord* allocate_ship_record();
 void free_ship_record(ShipRecord* ship);
+// Exchanges records a and b of the pool, in use or free, with every reference to them: list
+// and free-list links, the systems' first ships, ship addresses in the records and the
+// globals, the monster cache's ship slots. Each ship keeps its place in the game under the
+// other index.
+void exchange_ship_records(int32_t a, int32_t b);
 
 inline int ship_class(const ShipRecord* ship) {
     return ship->type & 3;

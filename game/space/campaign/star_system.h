@@ -32,11 +32,18 @@ inline constexpr uint32_t kShipsEmptyGenerated = 0xFFFFFFFFu;
 inline constexpr uint32_t kShipsDarkBeings = 0xC1;
 inline constexpr uint8_t kNoLink = 0xFF;
 
+// The generated form names the first ship in 8 bits: records 0..254, 0xFF meaning none.
+inline constexpr int32_t kUnnamedHead = 0xFF;
+
 inline bool is_generated_form(uint32_t ships) {
     return (ships & 8) != 0;
 }
 // The first record of a generated-form list, or -1 for none.
 inline int32_t generated_first_index(uint32_t ships) {
-    uint32_t index = (ships >> 8) & 0xFF;
-    return index == 0xFF ? -1 : int32_t(index);
+    const int32_t index = int32_t((ships >> 8) & 0xFF);
+    return index == kUnnamedHead ? -1 : index;
+}
+// The generated form of a list whose first ship is `first` (-1 for an empty list).
+inline uint32_t generated_ships(int32_t first) {
+    return first < 0 ? kShipsEmptyGenerated : (uint32_t(first) << 8) | 0xFF;
 }

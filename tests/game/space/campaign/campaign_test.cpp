@@ -156,6 +156,88 @@ TEST_F(SpaceTest, RandomEncountersFollowStrengthAndOwner) {
     EXPECT_GT(encounters, 0);
 }
 
+// Every system's list by the tags (dest_x) of its ships; a record met twice fails the test.
+std::vector<std::vector<int32_t>> lists_by_system(int count) {
+    std::vector<std::vector<int32_t>> lists(static_cast<size_t>(count));
+    std::vector<bool> seen(kShipPoolSize, false);
+    for (int s = 0; s < count; ++s) {
+        const uint32_t ships = g_star_systems[s].ships;
+        if (ships == kShipsRavaged || !is_generated_form(ships)) continue;
+        for (int32_t i = generated_first_index(ships); i >= 0; i = ship_by_index(i)->next) {
+            EXPECT_FALSE(seen[size_t(i)]) << "record " << i << " again in system " << s;
+            if (seen[size_t(i)]) break;
+            seen[size_t(i)] = true;
+            lists[size_t(s)].push_back(ship_by_index(i)->dest_x);
+        }
+    }
+    return lists;
+}
+
+TEST_F(SpaceTest, APoolPastTwoHundredFiftyFiveKeepsEverySystemsList) {
+    make_galaxy(110);
+    add_ship(13);
+    // Systems 1..100 hold three ships each, records 1..300: system s the records s, 99 + 2s
+    // and 100 + 2s.
+    for (int i = 1; i <= 300; ++i) allocate_ship_record()->type = 1;
+    for (int s = 1; s <= 100; ++s) {
+        const int32_t records[3] = {s, 99 + 2 * s, 100 + 2 * s};
+        g_star_systems[s].ships = generated_ships(records[0]);
+        for (int k = 0; k < 3; ++k) {
+            ship_by_index(records[k])->dest_x = s * 10 + k;
+            if (k > 0) ship_by_index(records[k - 1])->next = records[k];
+        }
+    }
+    ASSERT_EQ(g_ship_high_water, 301);
+    const std::vector<std::vector<int32_t>> before = lists_by_system(101);
+    // Arriving where two ships are listed: their records are 301 and 302.
+    g_current_system = 105;
+    g_star_systems[105].ships = 2 | (9u << 4) | (10u << 8);
+    populate_current_system();
+    const int32_t first = generated_first_index(g_star_systems[105].ships);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(first, player_ship()->next);
+    EXPECT_EQ(list_types(), (std::vector<int32_t>{9, 10}));
+    const std::vector<std::vector<int32_t>> after = lists_by_system(101);
+    EXPECT_EQ(after, before) << "no other system's list changed";
+    // Leaving and coming back finds both lists as they were.
+    g_current_system = 7;
+    populate_current_system();
+    EXPECT_EQ(lists_by_system(101), before);
+    g_current_system = 105;
+    populate_current_system();
+    EXPECT_EQ(list_types(), (std::vector<int32_t>{9, 10}));
+
+    // A list with a low record further on puts it first.
+    ShipRecord* high = allocate_ship_record();
+    high->dest_x = 5000;
+    ShipRecord* player = player_ship();
+    const int32_t low = player->next;
+    high->next = low;
+    player->next = high->own_index;
+    store_player_list(&g_star_systems[105]);
+    EXPECT_EQ(generated_first_index(g_star_systems[105].ships), low);
+    EXPECT_EQ(ship_by_index(low)->next, high->own_index);
+    EXPECT_EQ(lists_by_system(101), before);
+}
+
+TEST_F(SpaceTest, AListWithNoRecordToHeadItIsLetGo) {
+    make_galaxy(10);
+    add_ship(13);
+    // Every record a field can name heads a list of its own; records 255.. follow none.
+    for (int i = 1; i < 300; ++i) allocate_ship_record();
+    ShipRecord* player = player_ship();
+    player->next = 299;
+    g_star_count = 255;
+    for (int s = 0; s < 255; ++s) g_star_systems[s].ships = generated_ships(s);
+    g_star_systems[0].ships = kShipsEmptyGenerated;
+    g_player_target = ship_address(ship_by_index(299));
+    store_player_list(&g_star_systems[0]);
+    EXPECT_EQ(g_star_systems[0].ships, kShipsEmptyGenerated);
+    EXPECT_EQ(player->next, -1);
+    EXPECT_EQ(g_ship_free_head, 299);
+    EXPECT_EQ(g_player_target, 0u);
+}
+
 TEST_F(SpaceTest, TheBlackShipStandsAtTheCentre) {
     make_galaxy(10);
     add_ship(13);

@@ -75,6 +75,37 @@ TEST_F(FleetTest, ArrivingWhereThePlayerIsBringsTheBlackShip) {
     EXPECT_EQ(g_star_systems[38].ships, (uint32_t(ship_index(black)) << 8) | 0xFF);
 }
 
+TEST_F(FleetTest, FreeingThePlayersListLetsGoOfEveryReferenceToIt) {
+    g_current_system = 38;
+    ShipRecord* player = player_ship();
+    player->next = -1;
+    ShipRecord* hacker = add_ship(0);
+    ShipRecord* victim = add_ship(1);
+    const uint32_t hacker_address = ship_address(hacker), victim_address = ship_address(victim);
+    // The hacker holds the player's Shields; the player hacks and jams the victim.
+    hacker->hack_victim = g_player_ship;
+    hacker->hacked_device = 10;
+    player->devices[10].level_damage_hacked |= kHackedBit;
+    player->hack_victim = victim_address;
+    player->hacked_device = 3;
+    victim->devices[3].level_damage_hacked = 0x82;
+    g_ew_victims[0] = victim_address;
+    g_ew_panel_states[0] = 4;
+    g_player_target = hacker_address;
+    g_game_state.ew_target = victim_address;
+    player->target = hacker_address;
+    steps_until([] { return g_dark_beings_system == 38; });
+    EXPECT_EQ(player->devices[10].level_damage_hacked & kHackedBit, 0);
+    EXPECT_EQ(player->hack_victim, 0u);
+    EXPECT_EQ(player->devices[8].countdown, 0);
+    EXPECT_EQ(g_ew_victims[0], 0u);
+    EXPECT_EQ(g_ew_panel_states[0], 0);
+    EXPECT_EQ(g_player_target, 0u);
+    EXPECT_EQ(g_game_state.ew_target, 0u);
+    EXPECT_EQ(player->target, 0u);
+    EXPECT_EQ(ship_by_index(player->next)->type, 12) << "only the Black Ship is left";
+}
+
 TEST_F(FleetTest, ADisabledBlackShipStopsEverything) {
     steps_until([] { return g_dark_beings_system == 38; });
     g_black_ship_disabled = 1;

@@ -12,10 +12,21 @@ TEST_F(SpaceTest, PoolHandsOutFromTheTopThenReusesFreedRecordsLastFreedFirst) {
     EXPECT_EQ(g_ship_high_water, 3);
     EXPECT_EQ(b->own_index, 1);
     EXPECT_EQ(b->next, -1);
+    // What a ship held does not pass to the next one in its record.
+    c->weapon_charge = 42;
+    c->shields_remainder = 299;
+    c->dest_x = 77;
+    c->aim_z = -5;
+    c->flare_energy = 0x300;
+    c->disguise_type = 8;
     free_ship_record(a);
     free_ship_record(c);
     EXPECT_EQ(g_ship_free_head, 2);
     EXPECT_EQ(allocate_ship_record(), c);
+    ShipRecord zeroed{};
+    zeroed.own_index = 2;
+    zeroed.next = -1;
+    EXPECT_EQ(std::memcmp(c, &zeroed, sizeof zeroed), 0);
     EXPECT_EQ(allocate_ship_record(), a);
     EXPECT_EQ(g_ship_free_head, -1);
     EXPECT_EQ(ship_index(allocate_ship_record()), 3);
@@ -26,6 +37,43 @@ TEST_F(SpaceTest, AFullPoolGivesNoRecord) {
     EXPECT_EQ(allocate_ship_record(), nullptr);
     g_ship_free_head = 9999; // a damaged head is not followed
     EXPECT_EQ(allocate_ship_record(), nullptr);
+}
+
+TEST_F(SpaceTest, ExchangingTwoRecordsMovesEveryReferenceToThem) {
+    make_galaxy(8);
+    ShipRecord* player = add_ship(13); // 0
+    for (int i = 1; i <= 6; ++i) allocate_ship_record()->dest_x = 1000 + i;
+    auto address = [](int32_t index) { return ship_address(ship_by_index(index)); };
+    player->next = 1; // the player's list: 0, 1
+    ship_by_index(3)->next = 4;
+    g_star_systems[5].ships = generated_ships(3); // system 5: 3, 4
+    free_ship_record(ship_by_index(6));
+    free_ship_record(ship_by_index(2)); // the free list: 2, 6
+    g_player_target = address(1);
+    g_ew_victims[1] = address(1);
+    ship_by_index(4)->hack_victim = address(1);
+    ship_by_index(1)->target = address(4);
+    g_monsdata_owners[20] = 1;
+    exchange_ship_records(1, 4);
+    EXPECT_EQ(player->next, 4);
+    EXPECT_EQ(ship_by_index(4)->dest_x, 1001);
+    EXPECT_EQ(ship_by_index(4)->own_index, 4);
+    EXPECT_EQ(ship_by_index(3)->next, 1);
+    EXPECT_EQ(ship_by_index(1)->dest_x, 1004);
+    EXPECT_EQ(g_player_target, address(4));
+    EXPECT_EQ(g_ew_victims[1], address(4));
+    EXPECT_EQ(ship_by_index(1)->hack_victim, address(4));
+    EXPECT_EQ(ship_by_index(4)->target, address(1));
+    EXPECT_EQ(g_monsdata_owners[20], 4);
+    EXPECT_EQ(g_star_systems[5].ships, generated_ships(3));
+    // A free record changes places with a system's first ship: the free list follows it.
+    exchange_ship_records(3, 2);
+    EXPECT_EQ(g_star_systems[5].ships, generated_ships(2));
+    EXPECT_EQ(ship_by_index(2)->next, 1);
+    EXPECT_EQ(g_ship_free_head, 3);
+    EXPECT_EQ(ship_by_index(3)->map_x, 6);
+    EXPECT_EQ(allocate_ship_record(), ship_by_index(3));
+    EXPECT_EQ(allocate_ship_record(), ship_by_index(6));
 }
 
 TEST_F(SpaceTest, EffectiveLevelsAndMaximumShields) {
