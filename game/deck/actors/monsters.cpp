@@ -620,3 +620,11 @@ void update_monsters() {
         r->spawn &= 0x7F;
     }
 }
+
+void reset_monsters() {
+    g_animation_phase = 0;
+    g_monster_index = 0;
+    g_spawned_record = -1;
+    g_half_tick = 0;
+    g_flight_x = g_flight_height = g_flight_y = 0;
+}

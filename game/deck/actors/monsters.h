@@ -15,6 +15,7 @@ void init_monsters();
 // The animation table, scale and anchor of the record's kind (after a cache read or a load).
 void refresh_record_kind(MonsterRecord* record);
 void update_monsters();
+void reset_monsters();
 // Moves the record's link to the segment of its place (g_monster_index = its index); false
 // when the new segment's sector does not admit a walker at its height.
 bool relink_monster(MonsterRecord* record);

@@ -258,3 +258,8 @@ void open_pod_dialog(int pod_part) {
     restore_display_mode(display_mode);
     if (display_mode == 3) g_hud_dirty = 0xFFFFFFFFu;
 }
+
+void reset_pods() {
+    g_pod_device = 0;
+    g_pod_button = 1;
+}

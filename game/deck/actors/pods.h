@@ -18,3 +18,4 @@ void load_ship_pods_into_deck(uint32_t ship);
 void update_pedestals();
 bool can_install_pod();
 int32_t find_free_cargo_slot();
+void reset_pods();

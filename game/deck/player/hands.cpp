@@ -389,7 +389,9 @@ void update_spell_timers() {
 }
 
 void reset_hands() {
+    g_hand_positions[0] = g_hand_positions[1] = 0;
     g_hand_ready[0] = g_hand_ready[1] = 1;
+    g_cast_hand = 0;
 }
 
 void draw_spell_timers() {

@@ -508,3 +508,9 @@ void run_spell_slots() {
     g_view_layout.width = width;
     restore_display_mode(display_mode);
 }
+
+void reset_spells() {
+    for (uint32_t& c : g_combispells) c = kNoSpell;
+    g_slot_selection = 5;
+    std::memset(g_list_strips, 0, sizeof g_list_strips);
+}

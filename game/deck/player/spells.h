@@ -41,6 +41,7 @@ inline constexpr uint32_t single_spell(uint32_t spell) {
 pc::Linear spell_message_text(int spell);
 
 void build_spell_list();
+void reset_spells();
 uint32_t get_selected_spell();
 int32_t get_spell_value(uint32_t spell_value);
 void step_spell_list(int direction);

@@ -329,3 +329,8 @@ void fill_textured_polygon(const SurfaceFill& fill) {
     else
         fill_flat(fill, texels, shade);
 }
+
+void reset_polygon_fill() {
+    g_shade_level = 0;
+    g_fill_wall_count = 0;
+}

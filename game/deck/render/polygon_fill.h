@@ -52,3 +52,4 @@ int64_t nearest_quotient(int64_t numerator, int64_t denominator);
 // Draws nothing for the texture byte 70; keeps g_shade_level for the caller.
 void fill_surface(const SurfaceFill& fill);
 void fill_textured_polygon(const SurfaceFill& fill);
+void reset_polygon_fill();

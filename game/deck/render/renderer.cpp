@@ -1,6 +1,7 @@
 #include "game/deck/render/renderer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "game/deck/render/polygon_fill.h"
@@ -459,4 +460,14 @@ void widen_segment_clip() {
     const int32_t hw = g_view_layout.half_width;
     if (widens(segment, window_left(g_draw_window), false)) g_sprite_clip_left = -hw;
     if (widens(segment, window_right(g_draw_window), true)) g_sprite_clip_right = hw;
+}
+
+void reset_renderer() {
+    std::fill(std::begin(g_segment_windows), std::end(g_segment_windows), kNotVisible);
+    g_visible_count = 0;
+    g_draw_segment = -1;
+    g_draw_sector = 0;
+    g_draw_weight = 0;
+    g_draw_window = kNotVisible;
+    g_wall_clip_left = g_wall_clip_right = g_sprite_clip_left = g_sprite_clip_right = 0;
 }

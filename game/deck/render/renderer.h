@@ -37,6 +37,7 @@ void sort_visible_segments();
 void render_deck_view();
 void set_segment_clip(uint32_t window);
 void widen_segment_clip();
+void reset_renderer();
 
 // The order weight of a segment, for a visible one.
 uint64_t segment_weight(int32_t segment);

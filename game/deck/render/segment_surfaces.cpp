@@ -422,3 +422,12 @@ void draw_portal_walls() {
         g_shade_level = shade;
     }
 }
+
+void reset_segment_surfaces() {
+    reset_pending_sprites();
+    g_draw_pass = 0;
+    g_door_texture_offset = 0;
+    g_fill = {};
+    g_surface_fill = fill_surface;
+    g_wall_first = g_wall_other = 0;
+}

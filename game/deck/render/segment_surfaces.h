@@ -30,6 +30,7 @@ extern SurfaceFill g_fill;
 extern void (*g_surface_fill)(const SurfaceFill& fill);
 
 void reset_pending_sprites();
+void reset_segment_surfaces(); // and the pending list
 void draw_segment();
 void queue_segment_records(const uint32_t* records, int count);
 void flush_covered_sprites();

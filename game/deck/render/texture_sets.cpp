@@ -30,3 +30,8 @@ const uint8_t* texture_texels(uint8_t texture_byte) {
     if (number >= uint32_t(kTexturesPerSet) || number >= g_texture_count) number = 0;
     return g_texture_texels + number * kTextureBytes;
 }
+
+void reset_texture_sets() {
+    g_texture_texels = nullptr;
+    g_texture_count = 0;
+}

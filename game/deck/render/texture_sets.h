@@ -17,6 +17,7 @@ extern uint32_t g_texture_count;
 
 // Binds the set now in the deck's texture slot (the heap may have moved it since).
 void bind_deck_texture_set();
+void reset_texture_sets();
 // The texels a texture byte selects: numbers of 70 and above, and numbers past the end of
 // the loaded set, select texture 0. Null when no set is loaded.
 const uint8_t* texture_texels(uint8_t texture_byte);

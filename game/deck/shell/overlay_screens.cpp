@@ -172,3 +172,7 @@ void open_automap_screen() {
     run_automap();
     leave_overlay_screen();
 }
+
+void reset_overlay_screens() {
+    g_game_mode = 0;
+}

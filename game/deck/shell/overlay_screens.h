@@ -18,6 +18,7 @@ extern int32_t g_game_mode;
 void enter_overlay_screen();
 // Back to the deck: its packs, the control panel and the status panel drawn anew.
 void leave_overlay_screen();
+void reset_overlay_screens();
 void open_galaxy_map_screen();
 void open_system_flight_screen();
 void open_combat_screen();

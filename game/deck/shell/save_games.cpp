@@ -372,3 +372,9 @@ void load_game() {
     compute_map_bounds();
     g_last_view[3] = -1;
 }
+
+void reset_save_games() {
+    g_save_header = {};
+    set_save_slot_digit(0);
+    g_loaded_texture_name = 0;
+}

@@ -38,6 +38,7 @@ extern uint32_t g_loaded_texture_name;
 
 // Puts the slot's digit into g_save_file_name.
 void set_save_slot_digit(int32_t slot);
+void reset_save_games();
 void fill_save_header();
 void save_game();
 void load_game();

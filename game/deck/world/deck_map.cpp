@@ -57,3 +57,9 @@ void check_map_block_or_exit() {
                   fault.c_str());
     exit_game_with_message(message);
 }
+
+void reset_deck_map() {
+    g_map_block = 0;
+    g_deck_map_header = {};
+    note_map_file("MAP.ZUL", kMapBlockSize);
+}

@@ -28,6 +28,8 @@ std::string check_map_block(uint32_t size);
 void check_map_block_or_exit();
 // Notes which file the block now holds.
 void note_map_file(const char* name, uint32_t size);
+// No map loaded: the state at program start.
+void reset_deck_map();
 
 inline uint32_t read_map_u32(pc::Linear address) {
     uint32_t v;

@@ -339,3 +339,7 @@ void run_deck_script(uint8_t trigger) {
         if (!run_command(command)) return;
     }
 }
+
+void reset_deck_scripts() {
+    g_push_x = g_push_y = g_push_is_teleport = 0;
+}

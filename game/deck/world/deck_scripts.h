@@ -12,6 +12,7 @@ extern int32_t g_push_is_teleport;
 
 // Runs script (trigger AND 63).
 void run_deck_script(uint8_t trigger);
+void reset_deck_scripts();
 // The next side at or after `start` whose two point indices equal the edge key either way
 // round, looking at no more than `count` sides; -1 when there is none.
 int32_t find_side_by_edge(uint32_t key, int32_t start, int32_t count);

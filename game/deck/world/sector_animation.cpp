@@ -276,3 +276,7 @@ void update_player_height() {
     else
         update_height_standing();
 }
+
+void reset_sector_animation() {
+    g_placing_player = g_fall_speed = g_fall_offset = 0;
+}

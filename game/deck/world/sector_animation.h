@@ -18,6 +18,7 @@ inline constexpr uint16_t kRoomDoor = 1, kRoomLiftUp = 2, kRoomLiftDown = 3;
 void animate_sectors();
 void open_door_on_touch(int32_t sector);
 void update_player_height();
+void reset_sector_animation();
 
 // One frame of a light block, and of a floor or ceiling motion block on `height`.
 void animate_light(SectorLight* light);

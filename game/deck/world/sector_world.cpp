@@ -1,6 +1,7 @@
 #include "game/deck/world/sector_world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "game/deck/shell/deck_pending.h"
@@ -317,4 +318,10 @@ void tick_route_map() {
     if (--g_route_countdown > 0) return;
     g_route_countdown = kRouteRebuildFrames;
     build_route_map();
+}
+
+void reset_sector_world() {
+    std::memset(g_route_map, 0, sizeof g_route_map);
+    g_route_countdown = 1;
+    g_footprint_test_height = 0;
 }

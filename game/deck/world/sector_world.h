@@ -35,3 +35,4 @@ bool settle_footprint(int32_t segment, int32_t floor, int32_t feet);
 void link_monsters_to_segments();
 void build_route_map();
 void tick_route_map();
+void reset_sector_world();

@@ -14,6 +14,7 @@
 #include "game/pc/dos.h"
 #include "game/platform/heap.h"
 #include "game/platform/maths.h"
+#include "tests/game/fixture.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ class DeckWorld : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::reset_memory();
-        reset_startup_state();
-        reset_deck_loading();
+        reset_every_module();
         g_map_block = pc::runtime_alloc(kMapBlockSize);
     }
     void load(const Bytes& map) {
