@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/space/campaign/campaign_check.h"
+
 #pragma pack(push, 1)
 struct SaveHeader {
     uint8_t deck_ship_type;
@@ -27,8 +29,6 @@ inline constexpr uint32_t kSaveMapOffset = 131212;
 inline constexpr uint32_t kSaveCacheOffset = 381212;
 inline constexpr uint32_t kSaveFileBytes = 995612;
 inline constexpr int kSaveSlotDigit = 16; // "OLD_ONES\ZULSAVE0.SAV"
-// Values below this are not ship references (0, 13, 14, negative base numbers).
-inline constexpr int32_t kFirstShipReference = 100;
 inline constexpr int32_t kNoTextureNumber = INT32_MIN;
 
 extern SaveHeader g_save_header;

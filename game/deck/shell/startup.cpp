@@ -20,6 +20,7 @@
 #include "game/platform/sound.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
+#include "game/space/campaign/campaign_check.h"
 
 char g_map_path[kPathBufferSize] = "MAP.ZUL";
 char* g_texture_name_buffer = nullptr;
@@ -88,7 +89,8 @@ void read_sine_table() {
     }
 }
 
-// The galaxy table, only when its count matches its size; otherwise the galaxy stays empty.
+// The galaxy table, only when its count matches its size and every record is sound;
+// otherwise the galaxy stays empty.
 void read_star_table() {
     if (!file_exists(kStarsFile)) return;
     constexpr uint32_t kCapacity = 4 + kMaxStars * kStarRecordBytes;
@@ -102,6 +104,13 @@ void read_star_table() {
     }
     if (!ok) {
         pc::console_printf("\n'%s' is damaged; the galaxy starts empty.\n", kStarsFile);
+        return;
+    }
+    const std::string fault =
+        check_galaxy_table(count, reinterpret_cast<const StarSystem*>(image + 4), false);
+    if (!fault.empty()) {
+        pc::console_printf("\n'%s' is damaged: %s; the galaxy starts empty.\n", kStarsFile,
+                           fault.c_str());
         return;
     }
     std::memcpy(&g_game_state.star_count, image, size);

@@ -185,10 +185,13 @@ void create_player_ship_and_fleet() {
     player->shields = compute_max_shields(player);
     compute_ship_speed(player);
     populate_current_system();
-    std::memcpy(g_fleet_targets, g_initial_fleet_targets, sizeof(g_initial_fleet_targets));
+    // A small galaxy lacks some targets: they count as reached.
+    for (int i = 0; i <= kFleetTargetCount; ++i) {
+        const int32_t target = g_initial_fleet_targets[i];
+        g_fleet_targets[i] = target == kFleetEndMark || star_system(target) ? target : -1;
+    }
     const StarSystem* start = star_system(g_fleet_start_system);
-    if (start == nullptr || uint32_t(g_fleet_start_system) >= star_count_in_table())
-        start = &g_star_systems[0]; // a small galaxy: the fleet sets out from the first system
+    if (start == nullptr) start = &g_star_systems[0]; // the fleet sets out from the first system
     g_fleet_x = start->x + 2;
     g_fleet_y = start->y + 2;
     g_fleet_z = start->z + 2;

@@ -142,11 +142,11 @@ void fleet_step() {
         g_fleet_targets[entry] = -1; // a target outside the table is passed over
         return;
     }
-    const int32_t dx = target->x - g_fleet_x, dy = target->y - g_fleet_y,
-                  dz = target->z - g_fleet_z;
+    const int64_t dx = int64_t(target->x) - g_fleet_x, dy = int64_t(target->y) - g_fleet_y,
+                  dz = int64_t(target->z) - g_fleet_z;
     const int64_t d = std::max({std::llabs(dx), std::llabs(dy), std::llabs(dz)});
     if (d > 0) {
-        auto step = [d](int32_t* value, int32_t difference) {
+        auto step = [d](int32_t* value, int64_t difference) {
             if (2 * std::llabs(difference) >= d) *value += difference > 0 ? 1 : -1;
         };
         step(&g_fleet_x, dx);

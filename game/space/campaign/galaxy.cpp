@@ -38,7 +38,7 @@ uint32_t star_count_in_table() {
 }
 
 StarSystem* star_system(int32_t index) {
-    if (index < 0 || index >= kMaxStarSystems) return nullptr;
+    if (index < 0 || uint32_t(index) >= star_count_in_table()) return nullptr;
     return &g_star_systems[index];
 }
 
@@ -69,7 +69,7 @@ void restore_star_table() {
 
 void add_hyper_link(int32_t system, int32_t destination) {
     StarSystem* s = star_system(system);
-    if (s == nullptr) return;
+    if (s == nullptr || star_system(destination) == nullptr) return;
     for (int slot = 3; slot >= 0; --slot)
         if (s->links[slot] == kNoLink) {
             s->links[slot] = uint8_t(destination);

@@ -159,6 +159,17 @@ TEST_F(Startup, StarTableIsReadOnlyWhenItsCountMatchesItsSize) {
     run({}, {at(500, quit())});
     EXPECT_EQ(g_star_count, 0);
     EXPECT_NE(said().find("'PACS\\STARS.DAT' is damaged"), std::string::npos);
+    // A count that fits but a record out of its ranges: refused, naming system and field.
+    stars[0] = 2;
+    stars[4 + 44 + 14] = 60; // system 1's base number
+    reset(small_pc());
+    link_game_files();
+    write_file("PACS/STARS.DAT", stars);
+    run({}, {at(500, quit())});
+    EXPECT_EQ(g_star_count, 0);
+    EXPECT_NE(said().find("'PACS\\STARS.DAT' is damaged: system 1 has base number 60"),
+              std::string::npos)
+        << said();
 }
 
 TEST_F(Startup, NoMouseAndNoVesaModeChooseTheirClosingLines) {

@@ -143,6 +143,28 @@ TEST_F(FleetTest, FreeingAChainReturnsEveryRecord) {
     EXPECT_EQ(b->map_x, a->own_index);
 }
 
+TEST_F(SpaceTest, ASmallGalaxyHasNoRecordsBeyondItsCount) {
+    make_galaxy(20);
+    EXPECT_NE(star_system(19), nullptr);
+    EXPECT_EQ(star_system(20), nullptr);
+    // Stasis pairs with an end beyond the count stay closed; others open.
+    g_stasis_pieces = 4; // 14 - 79
+    open_stasis_link();
+    EXPECT_EQ(std::memcmp(g_star_systems[14].links, "\xFF\xFF\xFF\xFF", 4), 0);
+    EXPECT_EQ(g_star_systems[79].links[3], 0);
+    g_stasis_pieces = 3; // 1 - 0
+    open_stasis_link();
+    EXPECT_EQ(g_star_systems[1].links[3], 0);
+    EXPECT_EQ(g_star_systems[0].links[3], 1);
+    // The fleet's targets beyond the count count as reached: it heads for system 10 first.
+    start_new_campaign();
+    g_game_mode = 1;
+    EXPECT_EQ(g_fleet_targets[0], -1);
+    for (int i = 0; i < 2000 && g_dark_beings_system == -1; ++i) fleet_step();
+    EXPECT_EQ(g_dark_beings_system, 10);
+    EXPECT_EQ(g_star_systems[38].ships, 0u) << "no record beyond the count is touched";
+}
+
 TEST_F(SpaceTest, StasisLinksOpenBothWaysIntoTheHighestFreeSlot) {
     make_galaxy(96);
     g_stasis_pieces = 0;
