@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -18,6 +19,7 @@ namespace {
 struct DosState {
     std::string root = ".";
     std::map<uint16_t, int> handles; // DOS handle -> host descriptor
+    uint64_t disk_free = UINT64_MAX;
 };
 
 DosState& ds() {
@@ -69,13 +71,58 @@ uint16_t error_from_errno() {
     }
 }
 
-DosReply open_host(const char* name, int flags, bool must_exist) {
+// The real path of `path` with every link followed, or "" when it leads nowhere.
+std::string real_path(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return "";
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// True when the real path `real` lies under the real directory `root` (or is it).
+bool within(const std::string& real, const std::string& root, bool root_itself) {
+    if (real.empty() || root.empty()) return false;
+    if (real == root) return root_itself;
+    if (root == "/") return true;
+    return real.compare(0, root.size(), root) == 0 && real[root.size()] == '/';
+}
+
+// A host descriptor of a regular file, or -1 with the DOS error in `error`. Writes never go
+// through a link (O_NOFOLLOW) and nothing waits on a pipe or a device (O_NONBLOCK, then the
+// file's kind is checked before it is truncated).
+int open_regular(const char* name, int flags, bool create, uint16_t* error) {
     std::string path;
-    if (!resolve_dos_path(name, &path, must_exist)) return fail(kDosFileNotFound);
+    if (!resolve_dos_path(name, &path, !create)) {
+        *error = kDosFileNotFound;
+        return -1;
+    }
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    const int fd =
+        ::open(path.c_str(),
+               (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | (writes ? O_NOFOLLOW : 0), 0644);
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(kDosAccessDenied);
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(error_from_errno());
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Anything that is not a plain file reads as missing and cannot be made.
+        *error = fd < 0 && (errno == EMFILE || errno == ENFILE) ? kDosTooManyFiles
+                 : create                                       ? kDosAccessDenied
+                                                                : kDosFileNotFound;
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    if (((flags & O_TRUNC) && ftruncate(fd, 0) != 0) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        *error = kDosAccessDenied;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+DosReply open_host(const char* name, int flags, bool create) {
+    uint16_t error = 0;
+    const int fd = open_regular(name, flags, create, &error);
+    if (fd < 0) return fail(error);
     auto& s = ds();
     uint16_t handle = 5;
     while (s.handles.count(handle)) ++handle;
@@ -104,6 +151,11 @@ const std::string& game_directory() {
 void reset_dos() {
     for (auto& [h, fd] : ds().handles) ::close(fd);
     ds().handles.clear();
+    ds().disk_free = UINT64_MAX;
+}
+
+void set_disk_free_bytes(uint64_t bytes) {
+    ds().disk_free = bytes;
 }
 
 bool resolve_dos_path(const char* dos_path, std::string* host_path, bool must_exist) {
@@ -132,7 +184,9 @@ bool resolve_dos_path(const char* dos_path, std::string* host_path, bool must_ex
     }
     if (!flush() || parts.empty()) return false;
     std::string path = ds().root;
+    std::string directory;
     for (size_t i = 0; i < parts.size(); ++i) {
+        directory = path;
         std::string found;
         if (find_entry(path, parts[i], &found)) {
             path += "/" + found;
@@ -142,17 +196,31 @@ bool resolve_dos_path(const char* dos_path, std::string* host_path, bool must_ex
             return false;
         }
     }
+    // Links may lead anywhere on the host: what the name really reaches must lie inside the
+    // game directory; a name still to be made, in a directory inside it.
+    const std::string root = real_path(ds().root);
+    const std::string reached = real_path(path);
+    if (!reached.empty()) {
+        if (!within(reached, root, false)) return false;
+    } else if (must_exist || !within(real_path(directory), root, true)) {
+        return false;
+    }
     *host_path = path;
     return true;
 }
 
+int open_for_reading(const char* dos_path) {
+    uint16_t error = 0;
+    return open_regular(dos_path, O_RDONLY, false, &error);
+}
+
 DosReply dos_create(const char* name, uint16_t) {
-    return open_host(name, O_RDWR | O_CREAT | O_TRUNC, false);
+    return open_host(name, O_RDWR | O_CREAT | O_TRUNC, true);
 }
 
 DosReply dos_open(const char* name, uint8_t mode) {
     int flags = (mode & 3) == 0 ? O_RDONLY : (mode & 3) == 1 ? O_WRONLY : O_RDWR;
-    return open_host(name, flags, true);
+    return open_host(name, flags, false);
 }
 
 DosReply dos_close(uint16_t handle) {
@@ -182,15 +250,20 @@ DosReply dos_read(uint16_t handle, uint32_t count, void* buffer) {
 DosReply dos_write(uint16_t handle, uint32_t count, const void* buffer) {
     int fd = host_fd(handle);
     if (fd < 0) return fail(kDosBadHandle);
+    auto& s = ds();
+    const uint32_t room = uint32_t(std::min<uint64_t>(count, s.disk_free));
     uint32_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(fd, static_cast<const uint8_t*>(buffer) + done, count - done);
+    while (done < room) {
+        ssize_t n = ::write(fd, static_cast<const uint8_t*>(buffer) + done, room - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            // A full disk is a short count, not an error.
+            if (errno == ENOSPC || errno == EFBIG) break;
             return fail(kDosAccessDenied);
         }
         done += uint32_t(n);
     }
+    if (s.disk_free != UINT64_MAX) s.disk_free -= done;
     return {false, done};
 }
 

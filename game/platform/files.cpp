@@ -3,15 +3,19 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "game/pc/dos.h"
 
 namespace {
 
 // The standard library's files, opened by DOS name under the game directory.
 FILE* open_stdio(const char* path) {
-    std::string host;
-    if (!pc::resolve_dos_path(path, &host, true)) return nullptr;
-    return std::fopen(host.c_str(), "rb");
+    const int fd = pc::open_for_reading(path);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "rb");
+    if (f == nullptr) close(fd);
+    return f;
 }
 
 // Size by seeking to the end and back to where it was.

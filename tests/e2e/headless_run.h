@@ -12,6 +12,8 @@
 
 #include <png.h>
 
+#include "tests/linked_tree.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -36,22 +38,13 @@ inline bool read_png(const fs::path& path, Image* image) {
     return png_image_finish_read(&p, nullptr, image->rgb.data(), 0, nullptr) != 0;
 }
 
-inline void link_tree(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        if (entry.is_directory())
-            link_tree(entry.path(), to / entry.path().filename());
-        else
-            fs::create_symlink(entry.path(), to / entry.path().filename());
-    }
-}
-
-// A copy of the game directory made of links, so that runs never touch the original.
+// A game directory of its own for a run: the forged files hard-linked, so that writes (which
+// replace files by new ones) never touch the originals.
 inline fs::path make_work_dir(const std::string& name) {
     fs::path work =
         fs::temp_directory_path() / ("vant-e2e-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(work);
-    link_tree(VANT_GAMEDIR, work);
+    tests::link_forged(VANT_GAMEDIR, work);
     return work;
 }
 

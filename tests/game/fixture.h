@@ -43,6 +43,7 @@
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
+#include "tests/linked_tree.h"
 
 // Every module's data as at program start, so that no test sees what an earlier one left.
 // The PC itself is reset first (its memory holds the game state and the heap).
@@ -111,14 +112,13 @@ class GameTest : public ::testing::Test {
     void link_forged_decks() {
         std::filesystem::path game = VANT_GAMEDIR;
         for (const char* d : {"SPAM", "MONS", "PACS"})
-            if (!std::filesystem::exists(dir_ / d))
-                std::filesystem::create_directory_symlink(game / d, dir_ / d);
+            if (!std::filesystem::exists(dir_ / d)) tests::link_forged(game / d, dir_ / d);
         std::filesystem::create_directories(dir_ / "TEXAS");
         for (const char* t : {"TEMPTEX", "IMPTEX", "VARGTEX", "PSCUTEX", "PIROTEX", "DARKTEX",
                               "SHAALTEX", "BASETEX", "PBASETEX", "VBASETEX"}) {
             std::filesystem::path forged = game / "TEXAS" / (std::string(t) + ".TEX");
             if (std::filesystem::exists(forged)) {
-                std::filesystem::create_symlink(forged, dir_ / "TEXAS" / (std::string(t) + ".TEX"));
+                tests::link_forged(forged, dir_ / "TEXAS" / (std::string(t) + ".TEX"));
             } else {
                 write_file(std::string("TEXAS/") + t + ".TEX", std::vector<uint8_t>(16384, 1));
             }

@@ -69,14 +69,10 @@ class WalkTheDeck : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        for (const auto& entry : fs::directory_iterator(VANT_GAMEDIR)) {
-            const fs::path name = entry.path().filename();
-            if (name == "vant" || name == "quorhub") continue;
-            if (entry.is_directory())
-                fs::create_directory_symlink(entry.path(), dir_ / name);
-            else
-                fs::create_symlink(entry.path(), dir_ / name);
-        }
+        const fs::path game = VANT_GAMEDIR;
+        tests::link_forged(game, dir_, [&](const fs::path& p) {
+            return p == game / "vant" || p == game / "quorhub";
+        });
         pc::set_capture_dir(dir_.string());
         // What a fresh process starts with.
         reset_player_control();

@@ -30,20 +30,12 @@ class Startup : public GameTest {
     }
 
     void link_game_files() {
-        fs::path game = VANT_GAMEDIR;
-        fs::create_directories(dir_ / "PACS");
-        for (const auto& entry : fs::directory_iterator(game / "PACS"))
-            if (entry.path().stem() != "STARS") // tests write their own galaxy
-                fs::create_symlink(entry.path(), dir_ / "PACS" / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(game)) {
-            fs::path name = entry.path().filename();
-            if (name == "PACS" || name == "vant" || name == "quorhub") continue;
-            if (entry.is_directory()) {
-                fs::create_directory_symlink(entry.path(), dir_ / name);
-            } else {
-                fs::create_symlink(entry.path(), dir_ / name);
-            }
-        }
+        const fs::path game = VANT_GAMEDIR;
+        // Tests write their own galaxy.
+        tests::link_forged(game, dir_, [&](const fs::path& p) {
+            return p == game / "vant" || p == game / "quorhub" ||
+                   (p.parent_path() == game / "PACS" && p.stem() == "STARS");
+        });
     }
 
     int run(std::vector<std::string> args, std::vector<pc::ScriptEvent> script = {},

@@ -15,6 +15,7 @@
 #include "game/platform/heap.h"
 #include "game/platform/maths.h"
 #include "tests/game/fixture.h"
+#include "tests/linked_tree.h"
 
 namespace {
 
@@ -309,8 +310,7 @@ class ForgedDeckLoading : public DeckWorld {
                                   std::filesystem::copy_options::overwrite_existing);
         // The packs and sprite sets a deck load brings in.
         for (const char* d : {"MONS", "PACS"})
-            if (!std::filesystem::exists(dir_ / d))
-                std::filesystem::create_directory_symlink(game / d, dir_ / d);
+            if (!std::filesystem::exists(dir_ / d)) tests::link_forged(game / d, dir_ / d);
         for (const char* t : {"IMPTEX", "VARGTEX", "PSCUTEX", "PIROTEX", "DARKTEX", "SHAALTEX",
                               "BASETEX", "PBASETEX", "VBASETEX"}) {
             std::FILE* f = std::fopen((dir_ / "TEXAS" / (std::string(t) + ".TEX")).c_str(), "wb");
