@@ -1,14 +1,17 @@
 #include "game/platform/iff.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/deck/render/view_layout.h"
 #include "game/pc/console.h"
+#include "game/pc/dos.h"
 #include "game/pc/memory.h"
 #include "game/platform/files.h"
 #include "game/platform/heap.h"
 #include "game/platform/maths.h"
 #include "game/platform/palette.h"
+#include "game/platform/text.h"
 #include "game/platform/video_present.h"
 
 char g_screenshot_name[13] = "ZUL00001.LBM";
@@ -24,6 +27,27 @@ void put_be16(uint8_t* p, uint16_t v) {
 void put_be32(uint8_t* p, uint32_t v) {
     put_be16(p, uint16_t(v >> 16));
     put_be16(p + 2, uint16_t(v));
+}
+
+constexpr uint32_t kFailureTextBytes = 48;
+constexpr char kFailureMark[] = "screenshot";
+pc::Linear g_failure_text = 0;
+
+// The message line shows texts from the PC's memory; after a reset of the PC the block is
+// laid out again.
+void report_unwritten_screenshot(const char* name) {
+    if (g_failure_text == 0 || !pc::is_inside(g_failure_text, kFailureTextBytes + 16) ||
+        std::strcmp(reinterpret_cast<const char*>(pc::host(g_failure_text + kFailureTextBytes, 16)),
+                    kFailureMark) != 0) {
+        g_failure_text = pc::reserve_program_data(kFailureTextBytes + 16);
+        std::strcpy(reinterpret_cast<char*>(pc::host(g_failure_text + kFailureTextBytes, 16)),
+                    kFailureMark);
+    }
+    std::snprintf(reinterpret_cast<char*>(pc::host(g_failure_text, kFailureTextBytes)),
+                  kFailureTextBytes, "Cannot write screenshot %s", name);
+    g_message_line.message_text = g_failure_text;
+    g_message_line.message_text2 = 0;
+    g_message_line.message_frames = 100;
 }
 
 } // namespace
@@ -139,9 +163,17 @@ bool write_iff_file(const char* name, const uint8_t* packed, uint32_t packed_len
         pc::console_printf("\nError! Unable to open iff %s file on disk\n", name);
         return false;
     }
-    write_to_file(uint16_t(file.value), header_length, header);
-    write_to_file(uint16_t(file.value), packed_length, packed);
-    close_file(uint16_t(file.value));
+    const uint16_t handle = uint16_t(file.value);
+    const DosResult header_written = write_to_file(handle, header_length, header);
+    const DosResult data_written = write_to_file(handle, packed_length, packed);
+    close_file(handle);
+    // A full disk: no truncated picture is left behind.
+    if (header_written.failed || header_written.value != header_length || data_written.failed ||
+        data_written.value != packed_length) {
+        pc::dos_delete(name);
+        report_unwritten_screenshot(name);
+        return false;
+    }
     return true;
 }
 

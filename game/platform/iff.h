@@ -21,7 +21,8 @@ int unpack_byterun1(const uint8_t* source, uint32_t source_size, uint8_t* destin
                     uint32_t destination_size, uint32_t width, uint32_t rows);
 // Patches the stored palette header for a width x height picture with `packed_length` bytes
 // of BODY and writes header and data. False (after the message) when the file cannot be
-// created.
+// created; false when it cannot be written whole, the file removed and the message line
+// saying so.
 bool write_iff_file(const char* name, const uint8_t* packed, uint32_t packed_length, uint16_t width,
                     uint16_t height);
 char* format_decimal_padded(uint32_t value, int digits, char* buffer);

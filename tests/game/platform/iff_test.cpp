@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "game/pc/dos.h"
 #include "game/platform/heap.h"
 #include "game/platform/iff.h"
 #include "game/platform/maths.h"
 #include "game/platform/palette.h"
+#include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "tests/game/fixture.h"
 
@@ -126,6 +128,24 @@ TEST_F(Screenshot, AFileThatCannotBeCreatedSaysSo) {
     std::vector<uint8_t> packed(2, 0);
     EXPECT_FALSE(write_iff_file("ZUL00001.LBM", packed.data(), 2, 640, 480));
     EXPECT_EQ(pc::console_transcript(), "\nError! Unable to open iff ZUL00001.LBM file on disk\n");
+}
+
+TEST_F(Screenshot, AWriteThatFailsLeavesNoFileAndSaysSoOnTheMessageLine) {
+    g_message_line = MessageLine{};
+    for (uint32_t free_bytes : {0u, 100u, 2000u}) {
+        pc::set_disk_free_bytes(free_bytes);
+        save_screenshot();
+        EXPECT_FALSE(std::filesystem::exists(dir_ / g_screenshot_name)) << free_bytes;
+        ASSERT_NE(g_message_line.message_text, 0u);
+        EXPECT_STREQ(reinterpret_cast<const char*>(pc::host(g_message_line.message_text)),
+                     "Cannot write screenshot ZUL00001.LBM");
+        EXPECT_GT(g_message_line.message_frames, 0u);
+    }
+    pc::set_disk_free_bytes(UINT64_MAX);
+    g_message_line = MessageLine{};
+    save_screenshot();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "ZUL00001.LBM")) << "the name is free again";
+    EXPECT_EQ(g_message_line.message_text, 0u);
 }
 
 } // namespace
