@@ -1,5 +1,6 @@
 // vant: the game on its virtual PC. Host options start with "--" and never reach the game's
 // own argument list (vant [MAP [TEXTURES]]).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,18 @@ bool starts_with(const char* s, const char* prefix, const char** rest) {
     return true;
 }
 
-bool parse_host_option(const char* arg, HostOptions* o) {
+// Digits only, above 0, and within 64 bits.
+bool parse_positive(const char* text, uint64_t* value) {
+    if (*text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end != 0 || errno == ERANGE || v == 0) return false;
+    *value = v;
+    return true;
+}
+
+bool parse_host_option(const char* arg, HostOptions* o, std::string* error) {
     const char* v = nullptr;
     if (starts_with(arg, "--headless=", &v)) {
         o->headless = true;
@@ -73,7 +85,10 @@ bool parse_host_option(const char* arg, HostOptions* o) {
     } else if (starts_with(arg, "--record=", &v)) {
         o->record = v;
     } else if (starts_with(arg, "--max-ticks=", &v)) {
-        o->max_ticks = std::strtoull(v, nullptr, 10);
+        if (!parse_positive(v, &o->max_ticks)) {
+            *error = std::string("--max-ticks needs a number of ticks above 0, not \"") + v + "\"";
+            return false;
+        }
     } else if (std::strcmp(arg, "--fullscreen") == 0) {
         o->fullscreen = true;
     } else if (std::strcmp(arg, "--integer-scale") == 0) {
@@ -122,8 +137,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (std::strncmp(argv[i], "--", 2) == 0) {
-            if (!parse_host_option(argv[i], &options)) {
-                std::fprintf(stderr, "vant: unknown option %s\n%s", argv[i], kUsage);
+            std::string error = std::string("unknown option ") + argv[i];
+            if (!parse_host_option(argv[i], &options, &error)) {
+                std::fprintf(stderr, "vant: %s\n%s", error.c_str(), kUsage);
                 return 2;
             }
             continue;

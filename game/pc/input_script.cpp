@@ -1,6 +1,8 @@
 #include "game/pc/input_script.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <strings.h>
@@ -17,10 +19,21 @@ bool same(const std::string& a, const char* b) {
 bool parse_int(const std::string& s, int64_t* v) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     long long x = std::strtoll(s.c_str(), &end, 0);
-    if (*end != 0) return false;
+    if (*end != 0 || errno == ERANGE) return false;
     *v = x;
     return true;
+}
+
+// The mouse driver counts motion in 16 bits.
+bool parse_motion(const std::string& s, int64_t* v) {
+    return parse_int(s, v) && *v >= INT16_MIN && *v <= INT16_MAX;
+}
+
+// A plain file name: captures land in the capture directory and nowhere else.
+bool is_capture_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 void add_key(std::vector<ScriptEvent>* out, uint64_t tick, ScanKey key, bool down) {
@@ -105,7 +118,8 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
         } else if (same(command, "mouse")) {
             if (w.size() == 5 && same(w[2], "move")) {
                 int64_t dx = 0, dy = 0;
-                if (!parse_int(w[3], &dx) || !parse_int(w[4], &dy)) return bad("mouse move DX DY");
+                if (!parse_motion(w[3], &dx) || !parse_motion(w[4], &dy))
+                    return bad("mouse move DX DY, each from -32768 to 32767");
                 InputEvent e{InputEvent::Kind::MouseMotion};
                 e.dx = int32_t(dx);
                 e.dy = int32_t(dy);
@@ -142,6 +156,8 @@ bool parse_input_script(const std::string& text, std::vector<ScriptEvent>* event
             }
         } else if (same(command, "capture")) {
             if (w.size() != 3) return bad("capture FILE.png");
+            if (!is_capture_name(w[2]))
+                return bad("capture " + w[2] + ": a file name in the capture directory");
             InputEvent e{InputEvent::Kind::Capture};
             e.text.assign(w[2].begin(), w[2].end());
             events->push_back({tick, e});

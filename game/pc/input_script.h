@@ -6,11 +6,11 @@
 //   +8 key up UP             "+N": N ticks after the line before
 //   +2 key F2                press, then release 2 ticks later
 //   +2 type y                each character pressed and released in turn
-//   +1 mouse move 10 -4      relative motion in mickeys
+//   +1 mouse move 10 -4      relative motion in mickeys (16-bit counts)
 //   +1 mouse down left       left, right or middle
 //   +1 joystick axes 128 128 [128 128]
 //   +1 joystick buttons 0    bits 0..3 held
-//   +5 capture title.png     the displayed picture as PNG
+//   +5 capture title.png     the displayed picture as PNG, in the capture directory
 //   +1 quit                  as though the window were closed
 #pragma once
 

@@ -77,6 +77,34 @@ TEST(InputScript, ParsesEveryCommandAndNamesTheBadLine) {
     EXPECT_FALSE(pc::parse_input_script("9 quit\n3 quit\n", &events, &error));
 }
 
+TEST(InputScript, CapturesStayInTheCaptureDirectoryAndMotionFitsTheDriver) {
+    struct Case {
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {"+1 capture deck.png", true},
+        {"+1 capture ../deck.png", false},
+        {"+1 capture /tmp/deck.png", false},
+        {"+1 capture shots/deck.png", false},
+        {"+1 capture ..", false},
+        {"+1 capture .", false},
+        {"+1 mouse move 32767 -32768", true},
+        {"+1 mouse move 32768 0", false},
+        {"+1 mouse move 0 -32769", false},
+        {"+1 mouse move 4294967296 0", false},
+        {"+1 mouse move 99999999999999999999 0", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<pc::ScriptEvent> events;
+        std::string error;
+        const std::string script = std::string("1 quit\n# a comment\n") + c.line + "\n";
+        EXPECT_EQ(pc::parse_input_script(script, &events, &error), c.accepted) << c.line;
+        if (!c.accepted) {
+            EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << c.line << ": " << error;
+        }
+    }
+}
+
 TEST(InputScript, RecorderJoinsPrefixesSoRecordingsReplay) {
     pc::ScriptRecorder recorder;
     pc::InputEvent prefix(pc::InputEvent::Kind::ScanCode);
