@@ -1,5 +1,6 @@
 #include "game/pc/pc.h"
 
+#include "game/pc/cdrom.h"
 #include "game/pc/console.h"
 #include "game/pc/dos.h"
 #include "game/pc/joystick.h"
@@ -18,6 +19,7 @@ void reset_pc(const PcConfig& config) {
     reset_video(config.video);
     reset_console();
     reset_dos();
+    reset_cdrom();
 }
 
 } // namespace pc

@@ -4,6 +4,7 @@
 
 #include "game/pc/machine.h"
 #include "game/pc/ports.h"
+#include "game/platform/cd_audio.h"
 #include "game/platform/heap.h"
 #include "game/platform/mouse_pointer.h"
 #include "game/platform/video_present.h"
@@ -79,8 +80,7 @@ void load_real_mode_module() {
     g_module_address = pc::Linear(segment) * 16;
     pc::dpmi_lock_linear_region(g_module_address, kModuleSize);
     uint8_t image[kModuleSize] = {};
-    uint16_t far_pointer[2] = {0, segment};
-    std::memcpy(image + kModuleCdFarPointer, far_pointer, 4);
+    write_cd_request_headers(image, segment);
     std::memcpy(pc::host(g_module_address, kModuleSize), image, kModuleSize);
     g_input_timer_block = g_module_address + kModuleInputBlock;
     install_pointer_images();

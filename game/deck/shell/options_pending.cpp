@@ -41,5 +41,3 @@ PENDING void draw_slider_bar(int32_t slider, int32_t value) {
 
 PENDING void set_music_volume(int32_t) {}
 PENDING void set_effects_volume(int32_t) {}
-PENDING int32_t g_music_volume = 128;
-PENDING void set_cd_volume() {}

@@ -1,6 +1,5 @@
 // Routines and values the options screen and the save games use whose owners are still being
-// written: the cockpit's slider bars, the
-// sound and CD volumes and the hands' firing state. Each has a weak definition in
+// written: the cockpit's slider bars and the sound volumes. Each has a weak definition in
 // options_pending.cpp, so the owner's real one replaces it; delete the line when it lands.
 #pragma once
 
@@ -9,5 +8,3 @@
 void draw_slider_bar(int32_t slider, int32_t value); // cockpit: sliders 0..6
 void set_music_volume(int32_t volume);               // sound: 0..127
 void set_effects_volume(int32_t volume);             // sound: 0..127
-extern int32_t g_music_volume;                       // CD audio: 0..255
-void set_cd_volume();                                // CD audio: sends g_music_volume

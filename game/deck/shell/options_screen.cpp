@@ -13,6 +13,7 @@
 #include "game/deck/shell/save_games.h"
 #include "game/deck/shell/startup.h"
 #include "game/pc/machine.h"
+#include "game/platform/cd_audio.h"
 #include "game/platform/draw.h"
 #include "game/platform/files.h"
 #include "game/platform/iff.h"

@@ -321,12 +321,14 @@ void watch_cd_music() {
     g_text_colour = 0x3F;
     g_text_background = 0xF0;
     if ((g_frame_counter & 31) != 0) return;
-    CdPosition now = get_cd_track_position();
-    uint32_t position = uint32_t(now.minutes) << 16 | uint32_t(now.seconds) << 8 | now.frames;
+    const uint32_t now = get_cd_track_position();
+    const uint32_t minutes = now & 0xFF, seconds = now >> 8 & 0xFF, frames = now >> 16 & 0xFF;
+    const uint32_t position = minutes << 16 | seconds << 8 | frames;
     bool backwards = position < g_cd_last_position;
     g_cd_last_position = position;
-    int32_t length = g_cd_track >= 0 && g_cd_track < 100 ? g_cd_track_lengths[g_cd_track] : 0;
-    int32_t elapsed = (int32_t(now.minutes) * 60 + now.seconds) * 75 + now.frames;
+    int32_t length =
+        g_cd_track >= 0 && g_cd_track < kCdTrackTableSize ? g_cd_track_lengths[g_cd_track] : 0;
+    int32_t elapsed = int32_t((minutes * 60 + seconds) * 75 + frames);
     if (backwards || length - elapsed < 150) {
         if (g_cd_track_confirmed) play_random_cd_track();
     } else {

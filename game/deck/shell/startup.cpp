@@ -11,6 +11,7 @@
 #include "game/pc/ail.h"
 #include "game/pc/console.h"
 #include "game/pc/dos.h"
+#include "game/platform/cd_audio.h"
 #include "game/platform/files.h"
 #include "game/platform/heap.h"
 #include "game/platform/iff.h"
@@ -209,6 +210,7 @@ void reset_startup_state() {
     reset_deck_loading();
     reset_screenshots();
     reset_text();
+    reset_cd_audio();
 }
 
 int game_main(int argc, char** argv) {
