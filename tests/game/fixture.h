@@ -36,7 +36,6 @@
 #include "game/pc/dos.h"
 #include "game/pc/machine.h"
 #include "game/pc/pc.h"
-#include "game/platform/cd_audio.h"
 #include "game/platform/draw.h"
 #include "game/platform/packs.h"
 #include "game/space/campaign/campaign.h"
@@ -72,9 +71,6 @@ inline void reset_every_module() {
     reset_teleport_beam();
     reset_draw_state();
     reset_packs();
-    g_cd_track = 0;
-    g_cd_last_position = g_cd_track_confirmed = 0;
-    std::memset(g_cd_track_lengths, 0, sizeof g_cd_track_lengths);
     g_upgrade_budget = 0;
     g_status_system = 0;
     std::memset(g_star_backup, 0, sizeof g_star_backup);
