@@ -3,5 +3,5 @@
 // real one replaces it; delete the line here when the owner has landed.
 #pragma once
 
-void load_sound_bank(int bank);     // sound
-void init_clip_channels(int count); // clips
+void load_sound_bank(int bank);     // sound (sound.cpp): the effects bank of a deck or screen
+void init_clip_channels(int count); // clips (clips.cpp): sets up that many clip channels

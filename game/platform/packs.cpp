@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
 #include "game/deck/world/deck_map.h"

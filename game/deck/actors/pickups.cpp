@@ -7,7 +7,6 @@
 #include "game/deck/actors/monsters.h"
 #include "game/deck/player/hands.h"
 #include "game/deck/render/view_layout.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/walk_pending.h"
 #include "game/deck/world/deck_map.h"

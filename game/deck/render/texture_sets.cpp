@@ -1,9 +1,9 @@
 #include "game/deck/render/texture_sets.h"
 
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/world/deck_loading.h"
 #include "game/platform/heap.h"
+#include "game/platform/packs.h"
 
 const uint8_t* g_texture_texels = nullptr;
 uint32_t g_texture_count = 0;

@@ -14,7 +14,6 @@
 #include "game/deck/render/renderer.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/cut_scenes.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/options_screen.h"
 #include "game/deck/shell/overlay_screens.h"

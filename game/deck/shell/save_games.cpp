@@ -7,7 +7,6 @@
 
 #include "game/deck/actors/monsters.h"
 #include "game/deck/automap/automap.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/options_screen.h"
 #include "game/deck/shell/run_game.h"

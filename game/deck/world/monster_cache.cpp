@@ -4,7 +4,6 @@
 
 #include "game/deck/actors/monsters.h"
 #include "game/deck/actors/pickups.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
 #include "game/deck/world/deck_map.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/world/monster_links.h"
+#include "game/deck/world/sector_animation.h"
 #include "game/platform/maths.h"
 
 uint8_t g_route_map[kMaxMapSegments];
