@@ -29,6 +29,8 @@ constexpr int32_t kOffTheMap = 0x3FFF; // a place in no segment: relinking unlin
 constexpr uint8_t kFreedSpawn = 0x20;
 constexpr uint8_t kFirstTimer = 255;
 constexpr uint8_t kNextCargoTimer = 128;
+// The record came from spawn_projectile with a shot's speed; intruders walk at this pace.
+constexpr int32_t kIntruderSpeed = 40;
 
 // The player's basic equipment: at level 1 it cannot be taken, and stealing it leaves level 1.
 bool is_basic_device(int device) {
@@ -233,6 +235,7 @@ void spawn_intruder(const ShipRecord* attacker) {
     r->state = kStateStand;
     r->frame = 0;
     r->wait = 0;
+    r->speed = kIntruderSpeed;
     take_kind(r, monster_kind(r->kind));
     r->hit_points = g_monster_hit_points[r->kind];
 }

@@ -111,6 +111,7 @@ TEST_F(Intruders, AnIntruderStandsOnItsSpawnPoint) {
     EXPECT_EQ(r->heading, 2 * 0x800);
     EXPECT_EQ(r->segment, 1);
     EXPECT_EQ(r->state, kStateStand);
+    EXPECT_EQ(r->speed, 40) << "a walker's pace, not the shot's whose record it took";
     EXPECT_LT(r->spawn & 0x7F, kIntruderSpawnCount);
     EXPECT_TRUE(intruder_spawn(r->spawn & 0x7F)->target & kSpawnInUse);
     EXPECT_EQ(g_theft_timers[14], 255);
