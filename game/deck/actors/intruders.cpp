@@ -26,7 +26,6 @@ constexpr int kDeviceJammer = 9;
 constexpr int kFirstWeapon = 14;
 constexpr int32_t kBeamOutKind = 0xCC;
 constexpr int32_t kOffTheMap = 0x3FFF; // a place in no segment: relinking unlinks the record
-constexpr uint8_t kFreedSpawn = 0x20;
 constexpr uint8_t kFirstTimer = 255;
 constexpr uint8_t kNextCargoTimer = 128;
 // The record came from spawn_projectile with a shot's speed; intruders walk at this pace.
@@ -148,7 +147,7 @@ void beam_out_carrier(uint32_t t) {
         } else {
             remove_from_map(r, i);
         }
-        --g_intruder_count;
+        count_lost_intruder(false);
         break;
     }
     if (t != kTargetCargo) return;
@@ -183,6 +182,25 @@ void reset_intruder_spawns() {
         const IntruderSpawnPoint& p = g_intruder_spawn_points[i];
         *intruder_spawn(i) = {p.x, p.y, p.direction, p.target};
     }
+}
+
+bool is_bound_intruder(const MonsterRecord* r) {
+    if (g_deck_ship_type != kShipTypePlayer || !is_present(r) || r->kind >= kItemKindFirst)
+        return false;
+    const int s = r->spawn & 0x7F;
+    return s < kIntruderSpawnCount && (intruder_spawn(s)->target & kSpawnInUse);
+}
+
+bool is_counted_intruder(const MonsterRecord* r) {
+    if (is_bound_intruder(r)) return true;
+    return g_deck_ship_type == kShipTypePlayer && is_present(r) && r->kind < kItemKindFirst &&
+           (r->spawn & 0x7F) == kFreedSpawn;
+}
+
+void count_lost_intruder(bool killed) {
+    if (g_intruder_count == 0 || (g_intruder_count & 0x80)) return;
+    --g_intruder_count;
+    if (killed && g_intruder_count == 0) g_intruder_count = 0x80;
 }
 
 bool find_stealable_item() {

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "game/deck/world/deck_map_format.h"
 #include "game/space/campaign/ship_record.h"
 
 inline constexpr int kIntruderSpawnCount = 32;
 inline constexpr uint32_t kTargetCargo = 18;
 inline constexpr uint32_t kTargetNone = 19;
 inline constexpr uint32_t kSpawnInUse = 0x80000000u;
+inline constexpr uint8_t kFreedSpawn = 0x20; // the spawn number of an intruder set free
 
 #pragma pack(push, 1)
 struct IntruderSpawn {
@@ -27,6 +29,16 @@ extern const int32_t g_intruder_kinds[4];
 IntruderSpawn* intruder_spawn(int i);
 // The spawn points a new game starts with.
 void reset_intruder_spawns();
+
+// An intruder of the own ship still bound to its spawn point: a monster aboard the player's
+// ship whose spawn number names a point in use.
+bool is_bound_intruder(const MonsterRecord* record);
+// Whether the record is one of the intruders g_intruder_count holds: bound, or set free by
+// the player's aim (spawn number 0x20).
+bool is_counted_intruder(const MonsterRecord* record);
+// One intruder fewer aboard; the last one killed starts the eliminated banner. The count
+// never goes below 0 and is left alone while the banner runs.
+void count_lost_intruder(bool killed);
 
 bool find_stealable_item();
 void spawn_boarders(const ShipRecord* attacker);

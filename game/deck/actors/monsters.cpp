@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/deck/actors/intruders.h"
 #include "game/deck/actors/monster_kinds.h"
 #include "game/deck/player/player_control.h"
 #include "game/deck/shell/game_state.h"
@@ -66,10 +67,9 @@ void remove_record(MonsterRecord* r) {
     r->x = kEmptyRecord;
 }
 
-void count_down_intruders() {
-    if (g_deck_ship_type != kOwnShip) return;
-    --g_intruder_count;
-    if (g_intruder_count == 0) g_intruder_count = 0x80;
+// Only an intruder the count holds lowers it: a monster of the deck's own map does not.
+void count_down_intruders(const MonsterRecord* r) {
+    if (is_counted_intruder(r)) count_lost_intruder(true);
 }
 
 void unlink_record(MapSegment* segment, int32_t record) {
@@ -331,8 +331,8 @@ void step_back(MonsterRecord* m, int32_t x, int32_t y) {
     m->y = y;
     relink_monster(m);
     if (m->segment < 0) {
+        count_down_intruders(m);
         m->x = kEmptyRecord;
-        if (m->kind < kItemKindFirst) count_down_intruders();
         return;
     }
     m->heading = (m->heading + 0x400) & 0x3FFF;
@@ -478,7 +478,7 @@ void record_turn(MonsterRecord* r) {
     }
     if (g_deck_ship_type == kOwnShip && r->kind < kItemKindFirst && (r->spawn & 0x7F) < 24) return;
     if (uint32_t(++r->frame) >= a->length) {
-        if (r->state == kStateDying) count_down_intruders();
+        if (r->state == kStateDying) count_down_intruders(r);
         switch (a->end_action) {
         case 0:
             r->frame = int32_t(a->next_state);

@@ -356,9 +356,9 @@ MonsterRecord* find_aimed_monster(int32_t tolerance) {
         const int64_t d2 = dx * dx + dy * dy;
         if (best == nullptr || d2 < best_distance) best = m, best_distance = d2;
     }
-    if (best != nullptr && (best->spawn & 0x7F) < 0x20) {
+    if (best != nullptr && is_bound_intruder(best)) {
         const int32_t point = best->spawn & 0x7F;
-        best->spawn = 0x20;
+        best->spawn = kFreedSpawn;
         release_intruder_spawn(point);
     }
     return best;

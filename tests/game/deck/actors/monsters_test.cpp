@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "game/deck/actors/intruders.h"
 #include "game/deck/actors/monster_kinds.h"
 #include "game/deck/actors/monsters.h"
 #include "game/deck/player/player_control.h"
@@ -297,6 +298,41 @@ TEST_F(Monsters, NoFreeRecordMeansNoShot) {
     fire_at_player(record(0), 5);
     EXPECT_EQ(g_spawned_record, -1);
     EXPECT_EQ(record(0)->state, kStateRanged);
+}
+
+TEST_F(Monsters, OnlyAnIntruderTheCountHoldsLowersItAndNeverBelowZero) {
+    const struct {
+        const char* what;
+        int32_t deck;
+        uint8_t spawn;
+        bool point_in_use;
+        uint8_t before, after;
+    } cases[] = {
+        {"a bound intruder", kShipTypePlayer, 25, true, 3, 2},
+        {"the last one, set free by aiming", kShipTypePlayer, kFreedSpawn, false, 1, 0x80},
+        {"one the count no longer holds", kShipTypePlayer, 25, false, 0, 0},
+        {"a map monster naming a free point", kShipTypePlayer, 25, false, 2, 2},
+        {"a map monster of its own number", kShipTypePlayer, 40, false, 2, 2},
+        {"a freed one with nobody counted", kShipTypePlayer, kFreedSpawn, false, 0, 0},
+        {"a freed one under the banner", kShipTypePlayer, kFreedSpawn, false, 0x80, 0x80},
+        {"a monster of another deck", 0, kFreedSpawn, false, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        build({400}, 100, {{5, 300, 100, 0}});
+        reset_intruder_spawns();
+        if (c.point_in_use) intruder_spawn(c.spawn)->target |= kSpawnInUse;
+        g_deck_ship_type = c.deck;
+        g_intruder_count = c.before;
+        MonsterRecord* m = record(0);
+        m->spawn = c.spawn;
+        m->state = kStateDying;
+        m->frame = 7; // the dying's last frame
+        g_half_tick = 0;
+        update_monsters();
+        EXPECT_EQ(m->state, kStateDead);
+        EXPECT_EQ(g_intruder_count, c.after);
+    }
 }
 
 } // namespace

@@ -126,6 +126,7 @@ TEST_F(Hands, AimingAtABoundIntruderFreesItsPointAndStopsItsTheft) {
     intruder_spawn(21)->target = kSpawnInUse | kTargetCargo;
     intruder_spawn(22)->target = kSpawnInUse | kTargetCargo;
     g_theft_timers[5] = g_theft_timers[kTargetCargo] = 9;
+    g_deck_ship_type = kShipTypePlayer;
     in_sight(true);
     MonsterRecord* m = monster_record(0);
     for (const int point : {3, 21, 22}) {
@@ -140,6 +141,30 @@ TEST_F(Hands, AimingAtABoundIntruderFreesItsPointAndStopsItsTheft) {
     EXPECT_EQ(g_theft_timers[5], 0);
     EXPECT_EQ(g_theft_timers[kTargetCargo], 0);  // only once both cargo points were freed
     EXPECT_EQ(find_aimed_monster(350), nullptr); // no longer drawn in this frame
+}
+
+TEST_F(Hands, AimingFreesNoPointForARecordThatIsNoIntruderOfTheOwnShip) {
+    const struct {
+        const char* what;
+        int32_t deck, kind;
+        bool in_use;
+    } cases[] = {{"a monster of another deck", 0, 0, true},
+                 {"a map monster whose number names a free point", kShipTypePlayer, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_intruder_spawns();
+        intruder_spawn(3)->target = (c.in_use ? kSpawnInUse : 0) | 5;
+        g_theft_timers[5] = 9;
+        g_deck_ship_type = c.deck;
+        in_sight(true);
+        MonsterRecord* m = monster_record(0);
+        m->kind = c.kind;
+        m->spawn = 0x80 | 3;
+        ASSERT_EQ(find_aimed_monster(350), m);
+        EXPECT_EQ(m->spawn & 0x7F, 3);
+        EXPECT_EQ(intruder_spawn(3)->target & kSpawnInUse, c.in_use ? kSpawnInUse : 0u);
+        EXPECT_EQ(g_theft_timers[5], 9);
+    }
 }
 
 TEST_F(Hands, TheBladeWoundsAMonsterCloseByAndKillsItAtNoHitPointsLeft) {
