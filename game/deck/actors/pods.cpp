@@ -18,6 +18,7 @@
 #include "game/platform/images.h"
 #include "game/platform/input_block.h"
 #include "game/platform/joystick_service.h"
+#include "game/platform/mouse_pointer.h"
 #include "game/platform/palette.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
@@ -91,6 +92,7 @@ void draw_pod_picture(int32_t device) {
 
 enum class Choice { None, Confirm, Cancel };
 
+// The joystick, when it is in use, is the only input: keys are read only without it.
 Choice read_choice() {
     if (joystick_in_use()) {
         if (!(joystick_buttons() & 0x40)) return Choice::Confirm;
@@ -100,6 +102,7 @@ Choice read_choice() {
             if (x < 128 && x <= g_joystick_centre[0] - 15) g_pod_button = 0;
             if (x < 128 && x >= g_joystick_centre[0] + 15 && can_take_pod()) g_pod_button = 1;
         }
+        return Choice::None;
     }
     switch (get_key()) {
     case 0x4B:
@@ -230,7 +233,7 @@ void open_pod_dialog(int pod_part) {
     if (g_deck_ship_type == kOwnShip || !can_take_pod()) g_pod_button = 0;
     present_frame();
     flush_input();
-    while (joystick_in_use() && !(joystick_buttons() & 0x40)) pc::idle();
+    wait_joystick_release();
 
     Choice choice = Choice::None;
     while (choice == Choice::None) {

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "game/deck/actors/pods.h"
+#include "game/deck/player/player_control.h"
+#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/startup.h"
+#include "game/pc/joystick.h"
+#include "game/pc/machine.h"
 #include "tests/game/deck/shell/options_fixture.h"
 
 namespace {
@@ -29,7 +33,28 @@ class PodDialog : public options_test::OptionsTest {
         g_pod_button = 1;
         for (DeviceSlot& d : g_ship_pool[0].devices) d = DeviceSlot{};
         for (DeviceSlot& d : g_deck_devices) d = DeviceSlot{};
+        g_auto_install = 0;
     }
+    void TearDown() override {
+        g_auto_install = 0;
+        if (joystick_timer_ >= 0) pc::timer_release(joystick_timer_);
+        OptionsTest::TearDown();
+    }
+    // A stick at rest that presses its button 2 (confirm) 60 ticks on.
+    void stick_that_confirms_late() {
+        pc::joystick_set_present(true);
+        pc::joystick_host_axes(50, 50, 50, 50);
+        pc::joystick_host_buttons(0);
+        g_joystick_centre[0] = g_joystick_centre[1] = 50;
+        g_joystick_off = 0;
+        g_stick_ticks = 0;
+        joystick_timer_ = pc::timer_register([](uint32_t) {
+            if (++g_stick_ticks == 60) pc::joystick_host_buttons(1 << 2);
+        });
+        pc::timer_start(joystick_timer_);
+    }
+    static inline int g_stick_ticks = 0;
+    int joystick_timer_ = -1;
     void keys(std::initializer_list<uint8_t> codes) {
         for (uint8_t c : codes) act(Action{0, 0, c});
     }
@@ -95,6 +120,40 @@ TEST_F(PodDialog, WithCargoFullAndTheSlotTakenTakeCannotBeChosen) {
     open_pod_dialog(3 * 4);
     EXPECT_EQ(g_energy, 1000 + 125);
     EXPECT_EQ(g_ship_pool[0].devices[4].level_damage_hacked, 1);
+}
+
+TEST_F(PodDialog, WithTheJoystickInUseKeysAreNotRead) {
+    g_deck_devices[4].level_damage_hacked = 2;
+    stick_that_confirms_late();
+    keys({0x01, 0x4B}); // Esc and left come first and change nothing
+    open_pod_dialog(3 * 4);
+    EXPECT_EQ(g_cargo_items[11], 4) << "the stick's confirm took it with the button kept";
+    EXPECT_EQ(g_energy, 1000);
+}
+
+TEST_F(PodDialog, TakingInstallsOrStoresByTheAutoInstallOption) {
+    const struct {
+        uint8_t auto_install;
+        bool slot_taken, cargo_full;
+        bool installed;
+    } cases[] = {{0, false, false, false},
+                 {1, false, false, true},
+                 {1, true, false, false},
+                 {0, false, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.auto_install) << c.slot_taken << c.cargo_full);
+        for (int32_t& item : g_cargo_items) item = c.cargo_full ? 3 : -1;
+        g_ship_pool[0].devices[4].level_damage_hacked = c.slot_taken ? 1 : 0;
+        g_deck_devices[4].level_damage_hacked = 2;
+        g_auto_install = c.auto_install;
+        g_pod_button = 1;
+        keys({0x1C});
+        open_pod_dialog(3 * 4);
+        EXPECT_EQ(g_ship_pool[0].devices[4].level_damage_hacked, c.installed ? 2 : c.slot_taken);
+        EXPECT_EQ(g_cargo_items[11], c.installed ? (c.cargo_full ? 3 : -1) : 4);
+        EXPECT_EQ(text(g_message_line.message_text2),
+                  c.installed ? "teleported to ship and Installed" : "teleported to cargo");
+    }
 }
 
 } // namespace
