@@ -29,6 +29,7 @@ struct HostOptions {
     std::string capture_dir;
     std::string game_dir;
     std::string record;
+    std::string audio_out;
     bool fullscreen = false;
     bool integer_scale = false;
     bool joystick = false;
@@ -45,6 +46,8 @@ const char kUsage[] = "usage: vant [MAP [TEXTURES]] [host options]\n"
                       "  --capture-dir=DIR    where captures of the screen are written\n"
                       "  --max-ticks=N        headless: end after N ticks (default 200000)\n"
                       "  --record=FILE        write the session as an input script\n"
+                      "  --audio-out=FILE     headless: write what would be heard as a WAVE file\n"
+                      "  --no-sound           no audio output: the game runs silent\n"
                       "  --fullscreen         start in full screen (F10 toggles)\n"
                       "  --integer-scale      scale the picture by whole numbers only\n"
                       "  --joystick           headless: a joystick is present\n"
@@ -84,6 +87,10 @@ bool parse_host_option(const char* arg, HostOptions* o, std::string* error) {
         o->game_dir = v;
     } else if (starts_with(arg, "--record=", &v)) {
         o->record = v;
+    } else if (starts_with(arg, "--audio-out=", &v)) {
+        o->audio_out = v;
+    } else if (std::strcmp(arg, "--no-sound") == 0) {
+        o->pc.sound.enabled = false;
     } else if (starts_with(arg, "--max-ticks=", &v)) {
         if (!parse_positive(v, &o->max_ticks)) {
             *error = std::string("--max-ticks needs a number of ticks above 0, not \"") + v + "\"";
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
     }
     std::string script_path = absolute(options.headless_script);
     std::string capture_dir = absolute(options.capture_dir);
+    std::string audio_out = absolute(options.audio_out);
     if (!options.game_dir.empty() && chdir(options.game_dir.c_str()) != 0) {
         std::fprintf(stderr, "vant: cannot enter %s\n", options.game_dir.c_str());
         return 2;
@@ -168,11 +176,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        backend = std::make_unique<pc::HeadlessBackend>(std::move(events), options.max_ticks);
+        auto headless = std::make_unique<pc::HeadlessBackend>(std::move(events), options.max_ticks);
+        if (!audio_out.empty() && !headless->record_audio(audio_out)) {
+            std::fprintf(stderr, "vant: cannot write %s\n", audio_out.c_str());
+            return 2;
+        }
+        backend = std::move(headless);
     } else {
         auto sdl = std::make_unique<pc::SdlBackend>();
         std::string error;
         pc::SdlOptions sdl_options{options.fullscreen, options.integer_scale, options.record};
+        sdl_options.sound = options.pc.sound.enabled;
         if (!sdl->open(sdl_options, &error)) {
             std::fprintf(stderr, "vant: no window (%s); try --headless\n", error.c_str());
             return 2;

@@ -1,6 +1,7 @@
-// The one interface between the virtual PC and the host: time, input events, pictures.
+// The one interface between the virtual PC and the host: time, input events, pictures, sound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct Picture {
     std::vector<uint32_t> pixels;
 };
 
+// Where the machine's sound goes.
+enum class AudioOutput : uint8_t {
+    None,    // nowhere: the digital driver does not install
+    Device,  // an audio device whose thread pulls the mix in real time (pc::audio_pull)
+    Virtual, // mixed as the virtual clock advances, handed to play_audio when wanted
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -50,6 +58,11 @@ class Backend {
     virtual void show(const Picture& picture) = 0;
     // True when the host wants show() calls (a window); headless backends say false.
     virtual bool wants_pictures() const = 0;
+    virtual AudioOutput audio_output() const { return AudioOutput::Virtual; }
+    // Virtual output: true when the backend takes the mix (play_audio), else it is not made.
+    virtual bool wants_audio() const { return false; }
+    // Virtual output: the next `frames` frames of 44,100 Hz interleaved stereo.
+    virtual void play_audio(const int16_t*, size_t) {}
 };
 
 } // namespace pc

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/pc/audio.h"
 #include "game/pc/joystick.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/mouse.h"
@@ -140,6 +141,7 @@ void pump() {
     s.in_interrupt = true;
     keyboard_deliver(now);
     s.in_interrupt = false;
+    audio_advance(now);
     deliver_ticks(now);
     if (s.backend && s.backend->wants_pictures() &&
         (!s.shown_once || now - s.last_show >= kShowPeriodUs)) {

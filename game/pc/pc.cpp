@@ -1,5 +1,7 @@
 #include "game/pc/pc.h"
 
+#include "game/pc/ail.h"
+#include "game/pc/audio.h"
 #include "game/pc/cdrom.h"
 #include "game/pc/console.h"
 #include "game/pc/dos.h"
@@ -19,6 +21,8 @@ void reset_pc(const PcConfig& config) {
     reset_video(config.video);
     reset_console();
     reset_dos();
+    reset_audio(config.sound);
+    reset_sound_kit();
     reset_cdrom();
 }
 

@@ -1,6 +1,7 @@
 // The virtual PC as a whole: its configuration and reset.
 #pragma once
 
+#include "game/pc/audio.h"
 #include "game/pc/memory.h"
 #include "game/pc/video.h"
 
@@ -11,6 +12,7 @@ struct PcConfig {
     VideoConfig video;
     bool mouse_present = true;
     bool joystick_present = false;
+    SoundConfig sound;
 };
 
 // Resets every device and the address space.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
 
 #include "game/pc/machine.h"
 
@@ -129,6 +130,7 @@ uint16_t axis_reading(int16_t value) {
 } // namespace
 
 SdlBackend::~SdlBackend() {
+    audio_.close();
     if (controller_) SDL_GameControllerClose(reinterpret_cast<SDL_GameController*>(controller_));
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -160,6 +162,10 @@ bool SdlBackend::open(const SdlOptions& options, std::string* error) {
             controller_ = reinterpret_cast<_SDL_GameController*>(SDL_GameControllerOpen(i));
             if (controller_) break;
         }
+    std::string audio_error;
+    if (options.sound && !audio_.open(&audio_error))
+        std::fprintf(stderr, "vant: no audio device (%s); the game runs silent\n",
+                     audio_error.c_str());
     if (options.fullscreen) toggle_fullscreen();
     if (!options.record_path.empty()) {
         record_.open(options.record_path);

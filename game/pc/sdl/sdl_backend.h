@@ -10,6 +10,7 @@
 
 #include "game/pc/backend.h"
 #include "game/pc/input_script.h"
+#include "game/pc/sdl/sdl_audio.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -22,6 +23,7 @@ struct SdlOptions {
     bool fullscreen = false;
     bool integer_scale = false;
     std::string record_path; // write the session as an input script
+    bool sound = true;       // open the audio device
 };
 
 class SdlBackend : public Backend {
@@ -37,6 +39,9 @@ class SdlBackend : public Backend {
     void poll_events(std::vector<InputEvent>& out) override;
     void show(const Picture& picture) override;
     bool wants_pictures() const override { return true; }
+    AudioOutput audio_output() const override {
+        return audio_.is_open() ? AudioOutput::Device : AudioOutput::None;
+    }
 
   private:
     void translate(const void* sdl_event, std::vector<InputEvent>& out);
@@ -56,6 +61,7 @@ class SdlBackend : public Backend {
     ScriptRecorder recorder_;
     bool fullscreen_ = false;
     uint16_t axes_[4] = {50, 50, 50, 50};
+    SdlAudioDevice audio_;
 };
 
 } // namespace pc
