@@ -26,8 +26,8 @@ inline constexpr int32_t kDriverSetupMissing = 1; // set-up missing or damaged
 inline constexpr int32_t kDriverFailed = 2;
 
 // Sample and sequence status.
-inline constexpr uint32_t kSoundFree = 1;    // the handle is not allocated
-inline constexpr uint32_t kSoundDone = 2;    // finished, or initialised and never started
+inline constexpr uint32_t kSoundFree = 1; // the handle is not allocated
+inline constexpr uint32_t kSoundDone = 2; // finished, or initialised and never started
 inline constexpr uint32_t kSoundPlaying = 4;
 
 inline constexpr int kSampleHandles = 8;

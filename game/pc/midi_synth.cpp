@@ -42,8 +42,9 @@ std::string find_soundfont(const std::string& configured) {
     std::error_code error;
     if (!configured.empty())
         return std::filesystem::is_regular_file(configured, error) ? configured : "";
-    for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-                             "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
+    for (const char* path :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
         if (std::filesystem::is_regular_file(path, error)) return path;
     return "";
 }

@@ -44,9 +44,9 @@ void render_voice(Mixer& m, int i, int32_t* mix, size_t frames) {
             const uint32_t next = at + 1 < count ? at + 1 : at;
             const uint32_t fraction = uint32_t(v.position >> 16) & 0xFFFF;
             const int32_t l = interpolate(s[at * channels], s[next * channels], fraction);
-            const int32_t r = channels == 2
-                                  ? interpolate(s[at * channels + 1], s[next * channels + 1], fraction)
-                                  : l;
+            const int32_t r =
+                channels == 2 ? interpolate(s[at * channels + 1], s[next * channels + 1], fraction)
+                              : l;
             mix[2 * f] += int32_t((l * left) >> 16);
             mix[2 * f + 1] += int32_t((r * right) >> 16);
             v.position += v.step;
@@ -79,7 +79,8 @@ size_t step_sequences(Mixer& m, bool audible, size_t limit) {
         MusicPlayer& p = m.music[i];
         if (!p.playing) continue;
         const auto& events = p.sequence->events;
-        while (p.next_event < events.size() && interval_frame(events[p.next_event].time) <= p.frame) {
+        while (p.next_event < events.size() &&
+               interval_frame(events[p.next_event].time) <= p.frame) {
             if (audible) play_event(m, p, events[p.next_event]);
             ++p.next_event;
         }

@@ -60,9 +60,8 @@ std::shared_ptr<const SamplePcm> decode_wave_image(const WaveImage& image) {
     const size_t count = size_t(image.frames) * image.channels;
     pcm->samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        pcm->samples[i] = image.bits == 8
-                              ? int16_t((int(image.data[i]) - 128) * 256)
-                              : int16_t(u16le(image.data + 2 * i));
+        pcm->samples[i] = image.bits == 8 ? int16_t((int(image.data[i]) - 128) * 256)
+                                          : int16_t(u16le(image.data + 2 * i));
     }
     return pcm;
 }

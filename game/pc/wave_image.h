@@ -10,8 +10,8 @@ namespace pc {
 
 struct WaveImage {
     uint32_t rate = 0;
-    uint32_t channels = 0;    // 1 or 2
-    uint32_t bits = 0;        // 8 (unsigned) or 16 (signed, little-endian)
+    uint32_t channels = 0; // 1 or 2
+    uint32_t bits = 0;     // 8 (unsigned) or 16 (signed, little-endian)
     const uint8_t* data = nullptr;
     uint32_t frames = 0;      // at least 1
     uint32_t image_bytes = 0; // the RIFF chunk with its header

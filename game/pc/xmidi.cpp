@@ -20,7 +20,8 @@ bool split_chunks(const uint8_t* bytes, uint32_t size, std::vector<Chunk>* out) 
     uint32_t at = 0;
     while (size - at >= 8) {
         const uint8_t* p = bytes + at;
-        const uint32_t length = uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | uint32_t(p[6]) << 8 | p[7];
+        const uint32_t length =
+            uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | uint32_t(p[6]) << 8 | p[7];
         if (length > size - at - 8) return false;
         out->push_back({p, p + 8, length});
         at += 8 + length;

@@ -21,8 +21,8 @@ struct MidiEvent {
 };
 
 struct XmidiSequence {
-    std::vector<MidiEvent> events;                   // in playing order
-    uint32_t length = 0;                             // intervals until the track ends
+    std::vector<MidiEvent> events;                    // in playing order
+    uint32_t length = 0;                              // intervals until the track ends
     std::vector<std::pair<uint8_t, uint8_t>> timbres; // (patch, bank) the sequence uses
 };
 

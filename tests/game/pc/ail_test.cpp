@@ -213,7 +213,9 @@ TEST_F(SoundKit, TheVirtualMixOfVoicesAndStreamsReachesABackendThatTakesIt) {
     pc::HDIGDRIVER dig = 0;
     ASSERT_EQ(pc::AIL_install_DIG_INI(&dig), pc::kDriverInstalled);
     const pc::HSAMPLE h = pc::AIL_allocate_sample_handle(dig);
-    ASSERT_NE(pc::AIL_set_sample_file(h, put(sound_images::wave(44100, 1, 16, std::vector<int>(441, 2000))), 0), 0);
+    ASSERT_NE(pc::AIL_set_sample_file(
+                  h, put(sound_images::wave(44100, 1, 16, std::vector<int>(441, 2000))), 0),
+              0);
     CountingStream stream;
     pc::audio_add_stream(CountingStream::pull, &stream);
     pc::AIL_start_sample(h);

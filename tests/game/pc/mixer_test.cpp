@@ -93,7 +93,8 @@ TEST(Mixer, SlowerSamplesAreInterpolatedAndStereoKeepsItsSides) {
 TEST(Mixer, VoicesAddInThirtyTwoBitsAndTheSumIsClamped) {
     pc::Mixer m;
     for (int v = 0; v < 3; ++v)
-        pc::mixer_start_voice(m, v, pcm(44100, 1, {20000, -20000, 10000}), 127, 64, uint32_t(v + 1));
+        pc::mixer_start_voice(m, v, pcm(44100, 1, {20000, -20000, 10000}), 127, 64,
+                              uint32_t(v + 1));
     const auto out = render(m, 3);
     EXPECT_EQ(out[0], 32767);
     EXPECT_EQ(out[2], -32768);

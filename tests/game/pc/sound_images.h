@@ -27,7 +27,8 @@ inline void tag(Bytes& b, const char* t) {
 }
 
 // A PCM WAVE image; `samples` are the raw sample values (bytes for 8 bits), interleaved.
-inline Bytes wave(uint32_t rate, uint32_t channels, uint32_t bits, const std::vector<int>& samples) {
+inline Bytes wave(uint32_t rate, uint32_t channels, uint32_t bits,
+                  const std::vector<int>& samples) {
     Bytes data;
     for (int s : samples) {
         if (bits == 8)

@@ -13,19 +13,19 @@ using sound_images::Bytes;
 // duration); at 30 the first key again, at the moment the first note ends; a zero-length
 // note; the end of the track at 30 + 138.
 const Bytes kEvents = {
-    0xC0, 48,                         // t 0: program
-    0x90, 60, 100, 30,                // t 0: note, 30 long
-    10,                               // delay 10
-    0xB0, 7, 90,                      // t 10: channel volume
-    0xB0, 116, 2,                     // t 10: a loop start: dropped
-    0x99, 36, 80, 0x81, 0x48,         // t 10: drum note, 200 long
-    0x0A, 0x0A,                       // delay 20 in two bytes
-    0x90, 60, 90, 5,                  // t 30: same key as the first note ends
-    0x91, 64, 70, 0,                  // t 30: zero length
-    0xF0, 2, 0x7E, 0xF7,              // a system-exclusive message: skipped
-    0x7F, 0x0B,                       // delay 138
-    0xFF, 0x2F, 0,                    // t 168: end of track
-    0x90, 1, 1, 1,                    // after the end: never read
+    0xC0, 48,                     // t 0: program
+    0x90, 60,   100,  30,         // t 0: note, 30 long
+    10,                           // delay 10
+    0xB0, 7,    90,               // t 10: channel volume
+    0xB0, 116,  2,                // t 10: a loop start: dropped
+    0x99, 36,   80,   0x81, 0x48, // t 10: drum note, 200 long
+    0x0A, 0x0A,                   // delay 20 in two bytes
+    0x90, 60,   90,   5,          // t 30: same key as the first note ends
+    0x91, 64,   70,   0,          // t 30: zero length
+    0xF0, 2,    0x7E, 0xF7,       // a system-exclusive message: skipped
+    0x7F, 0x0B,                   // delay 138
+    0xFF, 0x2F, 0,                // t 168: end of track
+    0x90, 1,    1,    1,          // after the end: never read
 };
 
 TEST(Xmidi, NotesBecomeOnAndOffEventsInPlayingOrder) {
@@ -33,7 +33,7 @@ TEST(Xmidi, NotesBecomeOnAndOffEventsInPlayingOrder) {
     pc::XmidiSequence s;
     ASSERT_TRUE(pc::read_xmidi(image.data(), uint32_t(image.size()), 0, &s));
     const std::vector<MidiEvent> expected = {
-        {0, 0xC0, 48, 0},  {0, 0x90, 60, 100}, {10, 0xB0, 7, 90}, {10, 0x99, 36, 80},
+        {0, 0xC0, 48, 0},  {0, 0x90, 60, 100}, {10, 0xB0, 7, 90},  {10, 0x99, 36, 80},
         {30, 0x80, 60, 0}, {30, 0x90, 60, 90}, {30, 0x91, 64, 70}, {30, 0x81, 64, 0},
         {35, 0x80, 60, 0}, {210, 0x89, 36, 0},
     };
@@ -70,16 +70,16 @@ TEST(Xmidi, RefusesMalformedImages) {
         {"empty", {}},
         {"cut short", Bytes(good.begin(), good.end() - 9)},
         {"a note without its duration", sound_images::xmidi({{0x90, 60, 100}})},
-        {"a duration that never ends", sound_images::xmidi({{0x90, 60, 100, 0x81, 0x81, 0x81, 0x81}})},
+        {"a duration that never ends",
+         sound_images::xmidi({{0x90, 60, 100, 0x81, 0x81, 0x81, 0x81}})},
         {"a data byte with the top bit", sound_images::xmidi({{0xB0, 0x87, 1}})},
         {"a status the format has not", sound_images::xmidi({{0xF4}})},
         {"a meta event longer than the track", sound_images::xmidi({{0xFF, 0x01, 9, 'a'}})},
-        {"a sequence without events",
-         form("FORM", "XMID", chunk("TIMB", {0, 0}))},
+        {"a sequence without events", form("FORM", "XMID", chunk("TIMB", {0, 0}))},
         {"more timbres than the chunk holds",
-         form("FORM", "XMID", sound_images::join({chunk("TIMB", {5, 0, 1, 0}), chunk("EVNT", {})}))},
-        {"a directory without its catalogue",
-         form("FORM", "XDIR", chunk("INFO", {1, 0}))},
+         form("FORM", "XMID",
+              sound_images::join({chunk("TIMB", {5, 0, 1, 0}), chunk("EVNT", {})}))},
+        {"a directory without its catalogue", form("FORM", "XDIR", chunk("INFO", {1, 0}))},
         {"a directory without INFO",
          sound_images::join({form("FORM", "XDIR", {}), form("CAT ", "XMID", {})})},
         {"not XMIDI", form("FORM", "ILBM", {})},
