@@ -34,7 +34,6 @@ struct AudioSide {
     Mixer mixer;
     std::vector<AudioCommand> taken;
     int32_t mix[2 * kMixBlockFrames];
-    int16_t stream_out[2 * kMixBlockFrames];
     int32_t stream_mix[2 * kMixBlockFrames];
     int16_t block[2 * kMixBlockFrames];
 };
@@ -93,16 +92,15 @@ void mix_block(int16_t* out, size_t frames) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         std::swap(a.taken, s.queue);
-        if (out != nullptr && !s.streams.empty()) std::memset(a.stream_mix, 0, sizeof a.stream_mix);
+        if (out != nullptr && !s.streams.empty())
+            std::memset(a.stream_mix, 0, frames * 2 * sizeof(int32_t));
         for (const Stream& stream : s.streams) {
             streams = true;
             if (out == nullptr) {
                 stream.pull(stream.user, nullptr, frames);
                 continue;
             }
-            std::memset(a.stream_out, 0, frames * 2 * sizeof(int16_t));
-            stream.pull(stream.user, a.stream_out, frames);
-            for (size_t i = 0; i < 2 * frames; ++i) a.stream_mix[i] += a.stream_out[i];
+            stream.pull(stream.user, a.stream_mix, frames);
         }
     }
     for (const AudioCommand& c : a.taken) apply(a.mixer, c);

@@ -6,11 +6,11 @@
 //
 // Another source joins the mix as a stream (the CD's audio tracks): register a pull routine
 // with audio_add_stream. The audio side calls it once a block with the audio mutex held, so
-// its owner changes what the routine reads under audio_lock() and needs no lock of its own
-// (and calls no other audio_ routine while holding it). The routine writes the block's
-// `frames` frames (44,100 Hz, interleaved stereo, 16-bit) into `out`, which are added to the
-// mix; with a null `out` nobody listens (headless without --audio-out) and it only moves on.
-// A machine reset removes every stream.
+// its owner may change what the routine reads under audio_lock() instead of a lock of its own
+// (holding it, it calls no other audio_ routine). The routine adds the block's `frames` frames
+// (44,100 Hz, interleaved stereo, on the scale of 16-bit samples) into the 32-bit `mix`, which
+// is clamped after every source is in; with a null `mix` nobody listens (headless without
+// --audio-out) and it only moves on by `frames`. A machine reset removes every stream.
 #pragma once
 
 #include <cstddef>
@@ -77,7 +77,7 @@ void audio_pull(int16_t* out, size_t frames);
 // The machine's clock: mixes up to `now_us` when the output is virtual.
 void audio_advance(uint64_t now_us);
 
-using AudioStreamPull = void (*)(void* user, int16_t* out, size_t frames);
+using AudioStreamPull = void (*)(void* user, int32_t* mix, size_t frames);
 int audio_add_stream(AudioStreamPull pull, void* user);
 void audio_remove_stream(int id);
 std::unique_lock<std::mutex> audio_lock();

@@ -168,12 +168,12 @@ TEST_F(SoundKit, SequencesInitialiseFromTheFileReaderAndEndAfterTheirLength) {
 struct CountingStream {
     size_t frames = 0;
     size_t heard = 0;
-    static void pull(void* user, int16_t* out, size_t frames) {
+    static void pull(void* user, int32_t* mix, size_t frames) {
         auto* s = static_cast<CountingStream*>(user);
         s->frames += frames;
-        if (out == nullptr) return;
+        if (mix == nullptr) return;
         s->heard += frames;
-        for (size_t i = 0; i < 2 * frames; ++i) out[i] = 1000;
+        for (size_t i = 0; i < 2 * frames; ++i) mix[i] += 1000;
     }
 };
 
