@@ -23,6 +23,10 @@ void reset_game_state() {
     s.auto_fire = 1;
     s.eye_to_feet = 60;
     s.deck_ship_type = 13;
+    s.map_focal = 250;
+    s.map_distance = 300;
+    s.map_yaw = 750;
+    s.course_target = -1;
     s.current_segment = -1;
     s.current_sector = -1;
     for (int32_t& owner : s.monsdata_owners) owner = -1;

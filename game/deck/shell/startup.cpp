@@ -22,6 +22,7 @@
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign_check.h"
+#include "game/space/galaxy_map/galaxy_map.h"
 
 char g_map_path[kPathBufferSize] = "MAP.ZUL";
 char* g_texture_name_buffer = nullptr;
@@ -211,6 +212,7 @@ void reset_startup_state() {
     reset_screenshots();
     reset_text();
     reset_cd_audio();
+    reset_galaxy_map();
 }
 
 int game_main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_pending.h"
+#include "game/space/galaxy_map/course.h"
 
 int32_t g_upgrade_budget = 0;
 

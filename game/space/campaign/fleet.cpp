@@ -15,6 +15,7 @@
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
+#include "game/space/galaxy_map/galaxy_map.h"
 
 const int32_t g_initial_fleet_targets[kFleetTargetCount + 1] = {
     38, 10, 60, 52, 27, 65, 44, 46, 45, 19, 47, 26, 64, 83, 54, 24, 6,  67, 84,           8, 17, 11,

@@ -39,6 +39,10 @@ class OverlayScreens : public GameTest {
         ship().next = -1;
         load_base_deck(0);
         g_view_layout.width = 320;
+        // A galaxy of one system: an empty one would keep the galaxy map in its editor.
+        g_star_count = 1;
+        std::memset(g_star_systems[0].links, 0xFF, 4);
+        g_star_systems[0].base_number = 0xFFFF;
     }
     void TearDown() override {
         stop_game_timer();
@@ -63,8 +67,8 @@ TEST_F(OverlayScreens, EveryOpenerReturnsToTheDeckWithNoKeyHeld) {
         g_message_line.message_frames = 50;
         input_block().control_bits = kKeyBitForward; // walking when the screen opens
         input_block().last_key = 0x11;
-        if (screen == 5) {
-            // The automap runs until Esc.
+        if (screen == 0 || screen == 5) {
+            // The galaxy map and the automap run until Esc.
             install_keyboard_handlers();
             pc::keyboard_queue_byte(0x01);
             pc::keyboard_queue_byte(0x81);
@@ -79,13 +83,17 @@ TEST_F(OverlayScreens, SpaceScreensTakeTheDecksDevicesAndGiveTheShipsBack) {
     std::memset(g_deck_devices, 0, sizeof g_deck_devices);
     g_deck_devices[3].level_damage_hacked = 4;
     std::memset(ship().devices, 0, sizeof ship().devices);
+    install_keyboard_handlers();
     for (auto opener : {open_galaxy_map_screen, open_system_flight_screen, open_combat_screen}) {
         ship().devices[3].level_damage_hacked = 0;
+        pc::keyboard_queue_byte(0x01); // Esc, for the screens that run until it comes
+        pc::keyboard_queue_byte(0x81);
         opener();
         // Stored into the ship before the screen, and the ship's loaded back after it.
         EXPECT_EQ(ship().devices[3].level_damage_hacked, 4);
         EXPECT_EQ(g_deck_devices[3].level_damage_hacked, 4);
     }
+    restore_keyboard_handlers();
 }
 
 TEST_F(OverlayScreens, CargoScreenLeavesTheShipAtLeastTwentyFiveShields) {
