@@ -18,6 +18,7 @@
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign.h"
+#include "game/space/campaign/campaign_check.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/galaxy_map/galaxy_map.h"
@@ -569,6 +570,12 @@ void save_galaxy(int32_t, int32_t) {
     g_save_message.clear();
     const uint32_t count = star_count_in_table();
     if (count == 0) return;
+    // What the start-up would refuse to load is not written.
+    const std::string fault = check_galaxy_table(count, g_star_systems, false);
+    if (!fault.empty()) {
+        g_save_message = "Not saved: " + fault + ".";
+        return;
+    }
     if (!write_stars_file(count * kStarRecordBytes))
         g_save_message = "The galaxy could not be written.";
 }

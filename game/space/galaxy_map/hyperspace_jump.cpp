@@ -27,13 +27,6 @@ void head_for(ShipRecord* ship, int32_t ordinal) {
     ship->dest_y = g_jump_points[ordinal].y;
 }
 
-// The system left keeps the player's company of ships as its own list.
-void leave_ships_behind(StarSystem* left, const ShipRecord& player) {
-    if (left->ships == kShipsRavaged) return;
-    left->ships =
-        player.next < 0 ? kShipsEmptyGenerated : ((uint32_t(player.next) & 0xFF) << 8) | 0xFF;
-}
-
 } // namespace
 
 void hyperspace_jump(int32_t, int32_t) {
@@ -53,7 +46,8 @@ void hyperspace_jump(int32_t, int32_t) {
     prepare_ships_for_jump();
     if ((here->course_flags & kOnCourse) && here->course_next == destination)
         here->course_flags &= uint8_t(~kOnCourse);
-    leave_ships_behind(here, *player);
+    // The system left keeps the player's company of ships as its own list.
+    if (here->ships != kShipsRavaged) store_player_list(here);
     const int32_t left = g_current_system;
     g_current_system = destination;
 
