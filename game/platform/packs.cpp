@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/deck/render/texture_sets.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
 #include "game/deck/world/deck_map.h"
@@ -50,6 +51,7 @@ std::string check_pack_file(const char* name, const uint8_t* data, uint32_t size
     if (ends_with(name, ".BIF")) return check_image_bank(data, size);
     if (ends_with(name, ".PAC")) return check_packed_screen(data, size);
     if (ends_with(name, ".LIF")) return check_lif_sprite(data, size);
+    if (ends_with(name, ".TEX")) return check_texture_set(size);
     if (ends_with(name, "MAPSIDES.WAC"))
         return check_sprite_archive(data, size, ArchiveEntries::PackedScreens);
     if (ends_with(name, ".WSP") || ends_with(name, ".WAC") || ends_with(name, ".WIF"))

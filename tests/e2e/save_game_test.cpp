@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "game/deck/shell/save_check.h"
+#include "game/deck/shell/startup.h"
+#include "game/pc/pc.h"
 #include "tests/e2e/headless_run.h"
 
 namespace {
@@ -37,6 +41,12 @@ TEST(EndToEnd, F1OpensTheOptionsAndSaveWritesTheSlot) {
     f.read(header, 4);
     EXPECT_EQ(header[0], 13) << "saved on the player's own ship";
     EXPECT_TRUE(fs::exists(work / "deck.png")) << "back on the deck after Esc";
+    // The game's own save passes the check a load makes of it.
+    std::ifstream whole(save, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(whole)), {});
+    pc::reset_pc();
+    reset_startup_state();
+    EXPECT_EQ(check_save_image(image.data(), uint32_t(image.size())), "");
     fs::remove_all(work);
 }
 

@@ -116,7 +116,7 @@ class GameTest : public ::testing::Test {
             if (std::filesystem::exists(forged)) {
                 tests::link_forged(forged, dir_ / "TEXAS" / (std::string(t) + ".TEX"));
             } else {
-                write_file(std::string("TEXAS/") + t + ".TEX", std::vector<uint8_t>(16384, 1));
+                write_file(std::string("TEXAS/") + t + ".TEX", std::vector<uint8_t>(70 * 16384, 1));
             }
         }
     }

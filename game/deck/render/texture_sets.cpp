@@ -35,3 +35,10 @@ void reset_texture_sets() {
     g_texture_texels = nullptr;
     g_texture_count = 0;
 }
+
+std::string check_texture_set(uint32_t size) {
+    constexpr uint32_t kSetBytes = kTexturesPerSet * kTextureBytes;
+    if (size >= kSetBytes) return "";
+    return std::to_string(size) + " bytes, fewer than the " + std::to_string(kSetBytes) + " of " +
+           std::to_string(kTexturesPerSet) + " textures";
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline constexpr int kTextureSide = 128;
 inline constexpr uint32_t kTextureBytes = kTextureSide * kTextureSide;
@@ -21,3 +22,6 @@ void reset_texture_sets();
 // The texels a texture byte selects: numbers of 70 and above, and numbers past the end of
 // the loaded set, select texture 0. Null when no set is loaded.
 const uint8_t* texture_texels(uint8_t texture_byte);
+// The first fault of a texture set file of `size` bytes, or "": it must hold every texture
+// a texture byte can select.
+std::string check_texture_set(uint32_t size);

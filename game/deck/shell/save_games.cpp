@@ -13,7 +13,6 @@
 #include "game/deck/shell/startup.h"
 #include "game/deck/world/deck_loading.h"
 #include "game/deck/world/deck_map.h"
-#include "game/deck/world/deck_validator.h"
 #include "game/deck/world/monster_cache.h"
 #include "game/deck/world/monster_links.h"
 #include "game/pc/dos.h"
@@ -66,61 +65,6 @@ void map_tables(const DeckMapHeader& h, MapTable tables[5]) {
     tables[2] = {h.sector_table, h.sector_count};
     tables[3] = {h.segment_table, h.segment_count};
     tables[4] = {h.monster_table, h.monster_count};
-}
-
-// A value that is a ship reference (100 or more) must name a pool record once moved by d.
-bool names_ship_or_nothing(uint32_t value, int32_t d) {
-    if (int32_t(value) < kFirstShipReference) return true;
-    return ship_record_index(value + uint32_t(d)) >= 0;
-}
-
-std::string check_ships(const GameState& s) {
-    if (s.star_count < 0 || s.star_count > kMaxStarSystems) return "its star count is out of range";
-    if (s.current_system < -1 || s.current_system >= kMaxStarSystems)
-        return "its current system is out of range";
-    if (s.ship_free_head < -1 || s.ship_free_head >= kShipPoolSize || s.ship_high_water < 0 ||
-        s.ship_high_water > kShipPoolSize)
-        return "its ship pool counters are out of range";
-    const int32_t d = int32_t(kShipPoolAddress - s.saved_pool_address);
-    if (int32_t(s.player_ship) < kFirstShipReference ||
-        ship_record_index(s.player_ship + uint32_t(d)) < 0)
-        return "the player's ship is not a ship record";
-    for (uint32_t value :
-         {s.boarding_target, s.player_target, s.ew_target, s.ew_victims[0], s.ew_victims[1]})
-        if (!names_ship_or_nothing(value, d)) return "a ship reference names no ship record";
-    const ShipRecord* pool = reinterpret_cast<const ShipRecord*>(s.ship_pool);
-    int32_t index = ship_record_index(s.player_ship + uint32_t(d));
-    for (int steps = 0; index != -1; ++steps) {
-        if (steps == kShipPoolSize) return "the ships of the current system form a loop";
-        if (index < 0 || index >= kShipPoolSize) return "a ship chain leaves the pool";
-        const ShipRecord& ship = pool[index];
-        if (!names_ship_or_nothing(ship.hack_victim, d) ||
-            !names_ship_or_nothing(ship.jam_victim, d))
-            return "a ship's victim names no ship record";
-        index = ship.next;
-    }
-    return "";
-}
-
-std::string check_links_and_place(const GameState& s, const DeckMapHeader& map) {
-    if (s.free_link < -1 || s.free_link >= kMonsterLinkCount || s.link_high_water < 0 ||
-        s.link_high_water > kMonsterLinkCount)
-        return "its link pool counters are out of range";
-    // Links above the high-water mark were never handed out; their bytes mean nothing.
-    const MonsterLink* links = reinterpret_cast<const MonsterLink*>(s.monster_links);
-    for (int32_t i = 0; i < s.link_high_water; ++i) {
-        const MonsterLink& link = links[i];
-        if (link.record < -1 || link.record >= kMonsterLinkCount)
-            return "a monster link names no record";
-        if (link.next != kEndOfChain && (link.next % sizeof(MonsterLink) != 0 ||
-                                         link.next >= kMonsterLinkCount * sizeof(MonsterLink)))
-            return "a monster link points outside the link pool";
-    }
-    if (s.current_segment < -1 || s.current_segment >= int64_t(map.segment_count))
-        return "the player's segment is not in the deck";
-    if (s.current_sector < -1 || s.current_sector >= int64_t(map.sector_count))
-        return "the player's sector is not in the deck";
-    return "";
 }
 
 } // namespace
@@ -191,25 +135,6 @@ bool build_save_image(uint8_t* image) {
     std::memcpy(image + kSaveStateOffset, &g_game_state, sizeof(GameState));
     std::memcpy(image + kSaveMapOffset, pc::host(g_map_block, kMapBlockSize), kMapBlockSize);
     return make_map_relative(image + kSaveStateOffset, image + kSaveMapOffset);
-}
-
-std::string check_save_image(const uint8_t* image, uint32_t size) {
-    if (size != kSaveFileBytes)
-        return "it holds " + std::to_string(size) + " bytes, not " + std::to_string(kSaveFileBytes);
-    const uint8_t* map = image + kSaveMapOffset;
-    const std::string map_fault = validate_deck_map(map, kMapBlockSize);
-    if (!map_fault.empty()) return "its deck map: " + map_fault;
-    DeckMapHeader header;
-    std::memcpy(&header, map, sizeof header);
-    const GameState& s = *reinterpret_cast<const GameState*>(image + kSaveStateOffset);
-    if (s.deck_ship_type < 0 || s.deck_ship_type > 15) return "its deck type is out of range";
-    if (texture_address(int32_t(s.texture_file_name)) == 0)
-        return "its texture number names no texture set";
-    if (s.spell_list_count < 0 || s.spell_list_count > 24)
-        return "its spell list count is out of range";
-    std::string fault = check_ships(s);
-    if (fault.empty()) fault = check_links_and_place(s, header);
-    return fault;
 }
 
 void relocate_after_load() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/deck/shell/save_check.h"
 #include "game/space/campaign/campaign_check.h"
 
 #pragma pack(push, 1)
@@ -53,8 +54,6 @@ uint32_t texture_address(int32_t number);
 bool build_save_image(uint8_t* image);
 // Turns the addresses of copies of the state and map blocks into the forms a save stores.
 bool make_map_relative(uint8_t* state, uint8_t* map);
-// The first fault of a save image of `size` bytes, or "".
-std::string check_save_image(const uint8_t* image, uint32_t size);
 // After the state and map blocks were read: pointers again, the texture set named.
 void relocate_after_load();
 void adjust_ship_reference(uint32_t* value, int32_t d);

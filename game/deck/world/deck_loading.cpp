@@ -8,6 +8,7 @@
 #include "game/deck/actors/pods.h"
 #include "game/deck/automap/automap.h"
 #include "game/deck/player/spells.h"
+#include "game/deck/render/texture_sets.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
@@ -140,6 +141,12 @@ void load_deck_texture_set() {
     const int32_t handle = open_read_sized(name, &size);
     if (handle < 0) fail_deck("Cannot read texture set", name);
     close_file(uint16_t(handle));
+    if (const std::string fault = check_texture_set(size); !fault.empty()) {
+        static char message[160];
+        std::snprintf(message, sizeof message, "\nTexture set %s is damaged: %s.\n", name,
+                      fault.c_str());
+        exit_game_with_message(message);
+    }
     // Never read a set into a block smaller than the file.
     if (*slot != 0 && (heap_entry(*slot)->size & kHeapSizeMask) < size) {
         heap_free(*slot);

@@ -182,6 +182,14 @@ inline constexpr uint8_t kSectorSecondLevel = 0x80;
 inline constexpr uint16_t kRoomPodFirst = 16;
 inline constexpr uint16_t kRoomPodLast = 87;
 
+// Whether (x, y) lies on the inner side of the edge from a to b, or on it, in the 16-bit
+// arithmetic segments are walked with (a segment holds a point inside all its edges).
+constexpr bool inside_edge(int16_t ax, int16_t ay, int16_t bx, int16_t by, int32_t x, int32_t y) {
+    return int32_t(int16_t(bx - ax)) * int16_t(y - ay) -
+               int32_t(int16_t(by - ay)) * int16_t(x - ax) <=
+           0;
+}
+
 // Bytes of a segment record with n corners.
 constexpr uint32_t segment_record_size(int corners) {
     return 6 + 6 * uint32_t(corners);

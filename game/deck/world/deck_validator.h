@@ -4,6 +4,7 @@
 // every map it loads; the forge runs it on every map it writes.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -98,13 +99,15 @@ inline bool same_edge(uint16_t a0, uint16_t a1, uint16_t b0, uint16_t b1) {
 }
 
 inline std::string check_segments(const MapBytes& m, const DeckMapHeader& h,
-                                  std::vector<uint32_t>& offsets) {
+                                  std::vector<uint32_t>& offsets, bool with_monster_chains) {
     uint32_t next = h.segment_data;
     for (uint32_t i = 0; i < h.segment_count; ++i) {
         const uint32_t at = m.u32(h.segment_table + 4 * i);
         if (at != next) return fault("segment %u does not follow segment %d", i, int(i) - 1);
         if (!m.fits(at, sizeof(MapSegment))) return fault("segment %u lies outside the file", i);
         const MapSegment head = m.record<MapSegment>(at);
+        if (head.chain_head != 0 && !with_monster_chains)
+            return fault("segment %u holds a monster chain", i);
         const int n = head.shape & kSegmentCornerMask;
         if (n < kMinSegmentCorners || n > kMaxSegmentCorners)
             return fault("segment %u has %d corners", i, n);
@@ -207,10 +210,8 @@ inline std::string check_sectors(const MapBytes& m, const DeckMapHeader& h) {
     for (uint32_t i = 0; i < h.sector_count; ++i) {
         const MapSector& s = sectors[i];
         const bool two_level = s.ceiling > s.floor;
-        const uint16_t pod = uint16_t(s.room_type - kRoomPodFirst);
-        const bool pedestal =
-            s.room_type >= kRoomPodFirst && s.room_type <= kRoomPodLast && (pod & 3) < 2;
-        if ((two_level || pedestal) && s.linked_sector >= h.sector_count)
+        // Scripts can make any sector two-level while playing, so every link is followed.
+        if (s.linked_sector >= h.sector_count)
             return fault("sector %u links sector %u of %u", i, s.linked_sector, h.sector_count);
         if (two_level) {
             const MapSector& l = sectors[s.linked_sector];
@@ -320,11 +321,92 @@ inline std::string check_monsters(const MapBytes& m, const DeckMapHeader& h) {
     return {};
 }
 
+// The bytes of the side list or child list that starts at `at`, its end word included.
+inline uint32_t word_list_bytes(const MapBytes& m, uint32_t at, bool (*ends)(uint16_t)) {
+    uint32_t bytes = 2;
+    while (!ends(m.u16(at + bytes - 2))) bytes += 2;
+    return bytes;
+}
+
+// Relocation and play change the tables and records in place, so no two of them may share
+// a byte: a table over a record would be changed after it was checked.
+inline std::string check_overlaps(const MapBytes& m, const DeckMapHeader& h,
+                                  const std::vector<uint32_t>& segments) {
+    struct Region {
+        uint32_t begin, end;
+        std::string what;
+    };
+    std::vector<Region> regions;
+    auto add = [&regions](uint32_t begin, uint64_t bytes, std::string what) {
+        if (bytes != 0) regions.push_back({begin, uint32_t(begin + bytes), std::move(what)});
+    };
+    add(0, sizeof(DeckMapHeader), "the header");
+    add(h.script_table, 4ull * h.script_count, "the script table");
+    add(h.command_table, 4ull * h.command_count, "the command table");
+    add(h.monster_table, 4ull * h.monster_count, "the monster table");
+    add(h.sector_table, 4ull * h.sector_count, "the sector table");
+    add(h.segment_table, 4ull * h.segment_count, "the segment table");
+    add(h.side_array, 16ull * h.side_count, "the side array");
+    add(h.point_array, 8ull * (h.point_count + 2), "the point array");
+    add(h.start, sizeof(MapStart), "the start record");
+    if (!segments.empty()) {
+        const uint32_t last = segments.back();
+        add(h.segment_data,
+            last - h.segment_data +
+                segment_record_size(m.record<MapSegment>(last).shape & kSegmentCornerMask),
+            "the segments");
+    }
+    for (uint32_t i = 0; i < h.script_count; ++i) {
+        const uint32_t at = m.u32(h.script_table + 4 * i);
+        uint32_t bytes = 1;
+        while (int8_t(m.data[at + bytes - 1]) >= 0) ++bytes;
+        add(at, bytes, fault("script %u", i));
+    }
+    for (uint32_t i = 0; i < h.command_count; ++i) {
+        const uint32_t at = m.u32(h.command_table + 4 * i);
+        add(at, 2u + kCommandOperandBytes[m.u16(at)], fault("command %u", i));
+    }
+    for (uint32_t i = 0; i < h.monster_count; ++i)
+        add(m.u32(h.monster_table + 4 * i), sizeof(MonsterRecord), fault("monster record %u", i));
+    for (uint32_t i = 0; i < h.sector_count; ++i) {
+        const uint32_t at = m.u32(h.sector_table + 4 * i);
+        const auto child_end = [](uint16_t w) { return (w & 0x8000) != 0; };
+        const auto side_end = [](uint16_t w) { return int16_t(w) < 0; };
+        add(at, sizeof(MapSector) + word_list_bytes(m, at + sizeof(MapSector), child_end),
+            fault("sector %u", i));
+        const uint32_t list = at + m.record<MapSector>(at).side_list_offset;
+        add(list, word_list_bytes(m, list, side_end), fault("the side list of sector %u", i));
+    }
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.begin < b.begin; });
+    for (size_t k = 1; k < regions.size(); ++k)
+        if (regions[k].begin < regions[k - 1].end)
+            return regions[k - 1].what + " and " + regions[k].what + " overlap";
+    return {};
+}
+
+// The largest angle a record can hold: a map's u16 direction in eighths of a turn.
+inline constexpr int32_t kMostRecordAngle = 0xFFFF << 11;
+
+// A record as the running game holds it (in a save or the monster cache): a deck file's
+// rules, and a state, frame, heading and place the monster tick can work from.
+inline std::string check_running_monster(const MonsterRecord& r) {
+    if (r.x == kEmptyRecord) return {};
+    if (!known_kind(r.kind)) return fault("kind %d", r.kind);
+    if (r.state < 0 || r.state > 6) return fault("state %d", r.state);
+    if (r.frame < 0 || r.frame > 0xFFFF) return fault("frame %d", r.frame);
+    if (r.heading < 0 || r.heading > kMostRecordAngle) return fault("heading %d", r.heading);
+    if (r.x != int16_t(r.x) || r.y != int16_t(r.y)) return fault("place %d, %d", r.x, r.y);
+    return {};
+}
+
 } // namespace deck_validation
 
 // The first fault of the map in `data` (its file bytes, offsets not yet turned into
-// addresses), or an empty text when the map is sound.
-inline std::string validate_deck_map(const uint8_t* data, uint32_t size) {
+// addresses), or an empty text when the map is sound. A file holds no monster chains; a
+// saved map block does (`with_monster_chains`).
+inline std::string validate_deck_map(const uint8_t* data, uint32_t size,
+                                     bool with_monster_chains = false) {
     using namespace deck_validation;
     const MapBytes m{data, size};
     if (size < sizeof(DeckMapHeader)) return "shorter than its header";
@@ -335,5 +417,6 @@ inline std::string validate_deck_map(const uint8_t* data, uint32_t size) {
     for (Check check : {check_counts, check_tables, check_sides, check_sectors, check_scripts,
                         check_commands, check_monsters})
         if (std::string f = check(m, h); !f.empty()) return f;
-    return check_segments(m, h, segments);
+    if (std::string f = check_segments(m, h, segments, with_monster_chains); !f.empty()) return f;
+    return check_overlaps(m, h, segments);
 }

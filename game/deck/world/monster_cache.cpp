@@ -7,6 +7,7 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
 #include "game/deck/world/deck_map.h"
+#include "game/deck/world/deck_validator.h"
 #include "game/platform/files.h"
 #include "game/platform/heap.h"
 #include "game/space/campaign/ship_record.h"
@@ -27,7 +28,18 @@ int find_slot(int first, int last, int32_t owner) {
     return -1;
 }
 
-// Reads slot `slot` over the deck's records.
+// Whether every record of the slot is one the monster tick can run: the file is ours, but
+// it lies in the game directory while the game runs.
+bool slot_records_sound(const uint8_t* slot) {
+    for (uint32_t i = 0; i < g_deck_map_header.monster_count && i < kMaxMonsterRecords; ++i) {
+        MonsterRecord r;
+        std::memcpy(&r, slot + i * sizeof r, sizeof r);
+        if (!deck_validation::check_running_monster(r).empty()) return false;
+    }
+    return true;
+}
+
+// Reads slot `slot` over the deck's records; a damaged slot leaves the map's records.
 void read_slot(int slot, bool base) {
     const DosResult file = open_file_read(kMonsterCacheFile);
     if (file.failed) return;
@@ -37,7 +49,7 @@ void read_slot(int slot, bool base) {
         !seek_file(handle, 0, int32_t(uint32_t(slot) * kCacheSlotBytes)).failed &&
         read_from_file(handle, kCacheSlotBytes, heap_pointer(block)).value == kCacheSlotBytes;
     close_file(handle);
-    if (ok) {
+    if (ok && slot_records_sound(heap_pointer(block))) {
         for (uint32_t i = 0; i < g_deck_map_header.monster_count; ++i) {
             MonsterRecord* r = monster_record(i);
             // A key placed in a base's map was picked up on an earlier visit.

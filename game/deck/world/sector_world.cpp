@@ -41,9 +41,7 @@ bool point_in_segment(const MapSegment* segment, int32_t x, int32_t y) {
     for (int i = 0; i < n; ++i) {
         const MapPoint* a = corner_point(segment, i);
         const MapPoint* b = corner_point(segment, i + 1);
-        const int32_t c = int32_t(int16_t(b->x - a->x)) * int16_t(y - a->y) -
-                          int32_t(int16_t(b->y - a->y)) * int16_t(x - a->x);
-        if (c > 0) return false;
+        if (!inside_edge(a->x, a->y, b->x, b->y, x, y)) return false;
     }
     return true;
 }

@@ -31,6 +31,7 @@ Bytes pack_bytes(const std::string& name, uint8_t tag) {
         a.insert(a.begin(), {4, 0, 0, 0});
         return a;
     }
+    if (ends(".TEX")) return Bytes(70 * 16384, tag);
     return Bytes(64, tag);
 }
 

@@ -90,12 +90,17 @@ class OptionsTest : public tiny::DeckTest {
         g_texture_file_name = texture_name_address("TEXAS\\IMPTEX.TEX");
         create_monster_cache_file();
         load_deck_assets(); // the options picture and the confirmation box among them
-        // The player's ship heads the current system's chain of three.
+        // The player's ship heads the current system's chain of three, the whole pool; the
+        // galaxy is empty and the fleet has nowhere to go.
         g_player_ship = kPoolAddress;
         for (int i = 0; i < 3; ++i) {
             g_ship_pool[i].own_index = i;
             g_ship_pool[i].next = i < 2 ? i + 1 : -1;
         }
+        g_ship_high_water = 3;
+        g_ship_free_head = -1;
+        g_star_cursor = g_course_target = g_dark_beings_system = -1;
+        for (int32_t& target : g_fleet_targets) target = -1;
     }
     void TearDown() override {
         pc::timer_release(timer_);

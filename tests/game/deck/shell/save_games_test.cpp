@@ -3,6 +3,7 @@
 // save or a load can fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -18,6 +19,16 @@ using options_test::kPoolAddress;
 using options_test::OptionsTest;
 
 constexpr pc::Linear kLinkPool = kGameStateAddress + pc::Linear(offsetof(GameState, monster_links));
+
+// Puts `value` at `offset` of the saved map's first monster record.
+void spoil_record(std::vector<uint8_t>& image, uint32_t offset, int32_t value) {
+    uint8_t* map = image.data() + kSaveMapOffset;
+    DeckMapHeader h;
+    std::memcpy(&h, map, sizeof h);
+    uint32_t record;
+    std::memcpy(&record, map + h.monster_table, 4);
+    std::memcpy(map + record + offset, &value, 4);
+}
 
 class SaveGames : public OptionsTest {
   protected:
@@ -247,6 +258,56 @@ TEST_F(SaveGames, DamagedSavesAreRefusedAndTheGameStaysAsItWas) {
         {"links", [](std::vector<uint8_t>&, GameState& s) { s.link_high_water = 257; }},
         {"segment", [](std::vector<uint8_t>&, GameState& s) { s.current_segment = 2; }},
         {"stars", [](std::vector<uint8_t>&, GameState& s) { s.star_count = 256; }},
+        {"nova pieces", [](std::vector<uint8_t>&, GameState& s) { s.nova_bomb_pieces = 0x1F; }},
+        {"stasis pieces", [](std::vector<uint8_t>&, GameState& s) { s.stasis_pieces = 7; }},
+        {"time compression", [](std::vector<uint8_t>&, GameState& s) { s.time_compression = 3; }},
+        {"fleet target", [](std::vector<uint8_t>&, GameState& s) { s.fleet_targets[4] = 5; }},
+        {"course", [](std::vector<uint8_t>&, GameState& s) { s.course_target = 0; }},
+        {"teleport entry",
+         [](std::vector<uint8_t>&, GameState& s) { s.teleport_selection = 1; }},
+        {"panel state", [](std::vector<uint8_t>&, GameState& s) { s.ew_panel_states[1] = 5; }},
+        {"cargo item", [](std::vector<uint8_t>&, GameState& s) { s.cargo_items[3] = 18; }},
+        {"galaxy record",
+         [](std::vector<uint8_t>&, GameState& s) {
+             s.star_count = 1;
+             s.star_systems[24] = 7; // system 0's owner
+         }},
+        {"free list",
+         [](std::vector<uint8_t>&, GameState& s) { s.ship_free_head = 2; }}, // in use
+        {"ship type",
+         [](std::vector<uint8_t>&, GameState& s) {
+             reinterpret_cast<ShipRecord*>(s.ship_pool)[1].type = 40;
+         }},
+        {"ship weapon",
+         [](std::vector<uint8_t>&, GameState& s) {
+             reinterpret_cast<ShipRecord*>(s.ship_pool)[2].weapon = 4;
+         }},
+        {"ship target",
+         [](std::vector<uint8_t>&, GameState& s) {
+             reinterpret_cast<ShipRecord*>(s.ship_pool)[2].target = 0x7FFFFF00;
+         }},
+        {"base target", [](std::vector<uint8_t>&, GameState& s) { s.boarding_target = -49; }},
+        {"darkness", [](std::vector<uint8_t>&, GameState& s) { s.deck_darkness = -4; }},
+        {"deck device", [](std::vector<uint8_t>&, GameState& s) { s.deck_devices[8] = 9; }},
+        {"spell in hand", [](std::vector<uint8_t>&, GameState& s) { s.hand_spells[1] = 0x10; }},
+        {"cache owner", [](std::vector<uint8_t>&, GameState& s) { s.monsdata_owners[3] = 49; }},
+        {"sector", [](std::vector<uint8_t>&, GameState& s) { s.current_sector = 2; }},
+        {"place", [](std::vector<uint8_t>&, GameState& s) { s.player_x = 5000; }},
+        {"link record",
+         [](std::vector<uint8_t>&, GameState& s) {
+             reinterpret_cast<MonsterLink*>(s.monster_links)[1].record = 1;
+         }},
+        {"free link", [](std::vector<uint8_t>&, GameState& s) { s.free_link = 1; }}, // chained
+        {"monster segment",
+         [](std::vector<uint8_t>& image, GameState&) { spoil_record(image, 48, 0x7FFFFFFF); }},
+        {"monster elsewhere",
+         [](std::vector<uint8_t>& image, GameState&) { spoil_record(image, 48, 1); }},
+        {"monster kind",
+         [](std::vector<uint8_t>& image, GameState&) { spoil_record(image, 40, 0x7F); }},
+        {"monster state",
+         [](std::vector<uint8_t>& image, GameState&) { spoil_record(image, 56, 7); }},
+        {"monster place",
+         [](std::vector<uint8_t>& image, GameState&) { spoil_record(image, 0, 70000); }},
         {"map",
          [](std::vector<uint8_t>& image, GameState&) {
              uint32_t huge = 0x7FFFFFFF;
@@ -259,6 +320,33 @@ TEST_F(SaveGames, DamagedSavesAreRefusedAndTheGameStaysAsItWas) {
         EXPECT_NE(check_save_image(image.data(), kSaveFileBytes), "") << d.what;
     }
     EXPECT_NE(check_save_image(good.data(), kSaveFileBytes - 1), "");
+    // Through the Load button: a save that would crash or hang the game changes nothing.
+    const struct {
+        const char* what;
+        const char* said;
+    } refusals[] = {{"nova pieces", "Nova Bomb pieces 0x1F"},
+                    {"monster segment", "in segment 2147483647"}};
+    for (const auto& refusal : refusals) {
+        const Damage& d =
+            *std::find_if(std::begin(damages), std::end(damages),
+                          [&](const Damage& x) { return std::string(x.what) == refusal.what; });
+        std::vector<uint8_t> image = good;
+        d.spoil(image, state_in(image));
+        write_bytes(slot_file(6), image);
+        g_player_x = 66;
+        const std::vector<uint8_t> state(reinterpret_cast<uint8_t*>(&g_game_state),
+                                         reinterpret_cast<uint8_t*>(&g_game_state + 1));
+        const std::vector<uint8_t> map(pc::host(g_map_block, kMapBlockSize),
+                                       pc::host(g_map_block, kMapBlockSize) + kMapBlockSize);
+        load_from(6);
+        EXPECT_EQ(std::memcmp(state.data(), &g_game_state, state.size()), 0) << d.what;
+        EXPECT_EQ(std::memcmp(map.data(), pc::host(g_map_block, kMapBlockSize), map.size()), 0)
+            << d.what;
+        ASSERT_NE(g_message_line.message_text, 0u);
+        const std::string message =
+            reinterpret_cast<const char*>(pc::host(g_message_line.message_text, 1));
+        EXPECT_NE(message.find(refusal.said), std::string::npos) << message;
+    }
     // Through the Load button: a short file is refused and nothing of the game changes.
     good.resize(kSaveFileBytes - 100);
     write_bytes(slot_file(5), good);

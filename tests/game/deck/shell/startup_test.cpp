@@ -121,6 +121,20 @@ TEST_F(Startup, MissingOrDamagedSineTable) {
     EXPECT_NE(said().find("damaged"), std::string::npos);
 }
 
+TEST_F(Startup, AShortTextureSetIsRefusedByName) {
+    fs::remove(dir_ / "TEXAS");
+    fs::create_directories(dir_ / "TEXAS");
+    for (const auto& entry : fs::directory_iterator(fs::path(VANT_GAMEDIR) / "TEXAS"))
+        fs::create_symlink(entry.path(), dir_ / "TEXAS" / entry.path().filename());
+    fs::remove(dir_ / "TEXAS" / "TEMPTEX.TEX");
+    write_file("TEXAS/TEMPTEX.TEX", std::vector<uint8_t>(16384, 7));
+    run({}, {at(500, quit())});
+    EXPECT_NE(said().find("The file 'TEXAS\\TEMPTEX.TEX' is damaged: 16384 bytes, fewer than "
+                          "the 1146880 of 70 textures."),
+              std::string::npos)
+        << said();
+}
+
 TEST_F(Startup, MissingFontOrNoMemoryForIt) {
     fs::remove(dir_ / "PACS/F_7X12.PRF");
     EXPECT_EQ(run({}), 1);

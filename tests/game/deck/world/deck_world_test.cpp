@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "game/deck/shell/game_state.h"
@@ -152,6 +153,10 @@ TEST_F(DeckWorld, TheValidatorRefusesEachBrokenRule) {
     };
     const uint32_t seg0 = u32_at(good, h.segment_table), sec1 = u32_at(good, h.sector_table + 4);
     const uint32_t cmd = u32_at(good, h.command_table), mon0 = u32_at(good, h.monster_table);
+    auto le32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
+                                    uint8_t(v >> 24)};
+    };
     struct Row {
         const char* rule;
         uint32_t offset;
@@ -179,6 +184,12 @@ TEST_F(DeckWorld, TheValidatorRefusesEachBrokenRule) {
         {"script command", u32_at(good, h.script_table), {5}, "runs command 5"},
         {"monster kind", mon0 + 40, {20}, "has kind 20"},
         {"segments contiguous", h.segment_table + 4, {0}, "does not follow"},
+        {"ordinary room's link", sec1 + 52, {9, 0}, "sector 1 links sector 9"},
+        {"monster chain in the file", seg0 + 1, {1}, "segment 0 holds a monster chain"},
+        {"record over a table", 60, le32(h.point_array), "point array and the start record"},
+        {"record over a record", h.monster_table, le32(mon0 + 48),
+         "monster record 0 and monster record 1"},
+        {"side list in its sector", sec1, {40, 0}, "sector 1 and the side list of sector 1"},
     };
     for (const Row& row : rows) {
         Bytes bad = good;
@@ -313,9 +324,12 @@ class ForgedDeckLoading : public DeckWorld {
             if (!std::filesystem::exists(dir_ / d)) tests::link_forged(game / d, dir_ / d);
         for (const char* t : {"IMPTEX", "VARGTEX", "PSCUTEX", "PIROTEX", "DARKTEX", "SHAALTEX",
                               "BASETEX", "PBASETEX", "VBASETEX"}) {
-            std::FILE* f = std::fopen((dir_ / "TEXAS" / (std::string(t) + ".TEX")).c_str(), "wb");
+            // Each set holds all 70 textures, its name at the start.
+            const std::filesystem::path set = dir_ / "TEXAS" / (std::string(t) + ".TEX");
+            std::FILE* f = std::fopen(set.c_str(), "wb");
             std::fputs(t, f);
             std::fclose(f);
+            std::filesystem::resize_file(set, 70 * 16384);
         }
         pc::set_game_directory(dir_.string());
         ASSERT_NE(heap_init(), 0u);
@@ -350,6 +364,16 @@ TEST_F(ForgedDeckLoading, CacheSlotsKeepABaseAndAShipAndGoingHomeFromDarkDecksKe
     EXPECT_EQ(g_monsdata_owners[17], 19);
     load_base_deck(19);
     EXPECT_EQ(+monster_record(0)->hit_points, 1234);
+    // A slot with a record the monster tick cannot run is left aside: the map's records stay.
+    {
+        std::fstream cache(dir_ / "MONSDATA.TMP", std::ios::in | std::ios::out | std::ios::binary);
+        const int32_t state = 9;
+        cache.seekp(17 * 24576 + 56);
+        cache.write(reinterpret_cast<const char*>(&state), 4);
+    }
+    load_base_deck(19);
+    EXPECT_NE(+monster_record(0)->hit_points, 1234);
+    EXPECT_EQ(monster_record(0)->state, 1) << "the map's record, standing";
     // A ship record of the pool owns a ship slot.
     const uint32_t ship = kGameStateAddress + uint32_t(offsetof(GameState, ship_pool)) + 3 * 196;
     g_boarding_target = ship;
@@ -377,6 +401,9 @@ TEST_F(ForgedDeckLoading, ABadMapGivesItsMessageInsteadOfACrash) {
     std::fputc(0x70, f);
     std::fclose(f);
     EXPECT_THROW(load_ship_deck(3), ExitGameSignal);
+    // A texture set without all 70 textures is refused too.
+    std::filesystem::resize_file(dir_ / "TEXAS" / "VARGTEX.TEX", 69 * 16384);
+    EXPECT_THROW(load_ship_deck(4), ExitGameSignal);
 }
 
 } // namespace
