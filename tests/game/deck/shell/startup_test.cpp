@@ -122,10 +122,6 @@ TEST_F(Startup, MissingOrDamagedSineTable) {
 }
 
 TEST_F(Startup, AShortTextureSetIsRefusedByName) {
-    fs::remove(dir_ / "TEXAS");
-    fs::create_directories(dir_ / "TEXAS");
-    for (const auto& entry : fs::directory_iterator(fs::path(VANT_GAMEDIR) / "TEXAS"))
-        fs::create_symlink(entry.path(), dir_ / "TEXAS" / entry.path().filename());
     fs::remove(dir_ / "TEXAS" / "TEMPTEX.TEX");
     write_file("TEXAS/TEMPTEX.TEX", std::vector<uint8_t>(16384, 7));
     run({}, {at(500, quit())});
