@@ -33,17 +33,8 @@ constexpr uint32_t kFailureTextBytes = 48;
 constexpr char kFailureMark[] = "screenshot";
 pc::Linear g_failure_text = 0;
 
-// The message line shows texts from the PC's memory; after a reset of the PC the block is
-// laid out again.
 void report_unwritten_screenshot(const char* name) {
-    if (g_failure_text == 0 || !pc::is_inside(g_failure_text, kFailureTextBytes + 16) ||
-        std::strcmp(reinterpret_cast<const char*>(pc::host(g_failure_text + kFailureTextBytes, 16)),
-                    kFailureMark) != 0) {
-        g_failure_text = pc::reserve_program_data(kFailureTextBytes + 16);
-        std::strcpy(reinterpret_cast<char*>(pc::host(g_failure_text + kFailureTextBytes, 16)),
-                    kFailureMark);
-    }
-    std::snprintf(reinterpret_cast<char*>(pc::host(g_failure_text, kFailureTextBytes)),
+    std::snprintf(message_text_block(&g_failure_text, kFailureTextBytes, kFailureMark),
                   kFailureTextBytes, "Cannot write screenshot %s", name);
     g_message_line.message_text = g_failure_text;
     g_message_line.message_text2 = 0;

@@ -291,6 +291,18 @@ void draw_timed_message() {
     if (--g_message_line.message_frames == 0) g_message_line.message_text = 0;
 }
 
+char* message_text_block(pc::Linear* block, uint32_t bytes, const char* mark) {
+    constexpr uint32_t kMarkBytes = 16;
+    if (*block == 0 || !pc::is_inside(*block, bytes + kMarkBytes) ||
+        std::strncmp(reinterpret_cast<const char*>(pc::host(*block + bytes, kMarkBytes)), mark,
+                     kMarkBytes) != 0) {
+        *block = pc::reserve_program_data(bytes + kMarkBytes);
+        std::strncpy(reinterpret_cast<char*>(pc::host(*block + bytes, kMarkBytes)), mark,
+                     kMarkBytes - 1);
+    }
+    return reinterpret_cast<char*>(pc::host(*block, bytes));
+}
+
 int32_t find_hit_rectangle(const ButtonRect* table, int32_t last, uint16_t x, uint16_t y) {
     const uint16_t row = y & 0x7FFF;
     for (int32_t i = last; i >= 0; --i) {

@@ -61,6 +61,10 @@ uint8_t* draw_hex8(uint32_t value, uint8_t* address);
 uint8_t* draw_hex16(uint32_t value, uint8_t* address);
 uint8_t* draw_hex32(uint32_t value, uint8_t* address);
 void draw_timed_message();
+// A block of `bytes` in the PC's memory for a text the message line shows, kept in `*block`;
+// laid out again after a reset of the PC, which the mark (up to 15 characters) behind it
+// tells.
+char* message_text_block(pc::Linear* block, uint32_t bytes, const char* mark);
 // The highest-numbered rectangle holding (x, y), or -1; bit 15 of y (right button) is ignored.
 int32_t find_hit_rectangle(const ButtonRect* table, int32_t last, uint16_t x, uint16_t y);
 void reset_text();

@@ -216,14 +216,7 @@ constexpr char kMessageMark[] = "save message";
 pc::Linear g_save_message = 0;
 
 char* save_message_text() {
-    if (g_save_message == 0 || !pc::is_inside(g_save_message, kMessageBytes + 16) ||
-        std::strcmp(reinterpret_cast<const char*>(pc::host(g_save_message + kMessageBytes, 16)),
-                    kMessageMark) != 0) {
-        g_save_message = pc::reserve_program_data(kMessageBytes + 16);
-        std::strcpy(reinterpret_cast<char*>(pc::host(g_save_message + kMessageBytes, 16)),
-                    kMessageMark);
-    }
-    return reinterpret_cast<char*>(pc::host(g_save_message, kMessageBytes));
+    return message_text_block(&g_save_message, kMessageBytes, kMessageMark);
 }
 
 void report_damaged_save(int32_t slot, const std::string& fault) {
