@@ -5,6 +5,8 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
 #include "game/pc/pc.h"
+#include "game/pc/ports.h"
+#include "game/pc/video.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
 #include "game/platform/video_present.h"
@@ -41,6 +43,35 @@ void BM_PresentPixelDoubled(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 400);
 }
 BENCHMARK(BM_PresentPixelDoubled);
+
+// The shown page and the DAC as the deck leaves them: a frame of every colour.
+void set_up_shown_page() {
+    set_up_display();
+    present_frame();
+    pc::port_out(0x3C8, 0);
+    for (int i = 0; i < 768; ++i) pc::port_out(0x3C9, uint8_t(i * 5 % 64));
+}
+
+// The 8-bit picture turned into the window's colours, as every changed frame is.
+void BM_DisplayConversion(benchmark::State& state) {
+    set_up_shown_page();
+    pc::Picture picture;
+    for (auto _ : state) {
+        pc::render_display(picture);
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+BENCHMARK(BM_DisplayConversion);
+
+// What a frame at rest costs: the check that nothing changed.
+void BM_DisplayAtRest(benchmark::State& state) {
+    set_up_shown_page();
+    pc::Picture picture;
+    pc::render_display_if_changed(picture);
+    for (auto _ : state) benchmark::DoNotOptimize(pc::render_display_if_changed(picture));
+}
+BENCHMARK(BM_DisplayAtRest);
 
 void BM_HeapAllocateFreeCompact(benchmark::State& state) {
     pc::PcConfig config;

@@ -145,9 +145,9 @@ void pump() {
     deliver_ticks(now);
     if (s.backend && s.backend->wants_pictures() &&
         (!s.shown_once || now - s.last_show >= kShowPeriodUs)) {
+        // A picture at rest is not handed over again: the window keeps what it shows.
         static Picture picture;
-        render_display(picture);
-        s.backend->show(picture);
+        if (render_display_if_changed(picture)) s.backend->show(picture);
         s.last_show = now;
         s.shown_once = true;
     }

@@ -1,5 +1,6 @@
 #include "game/pc/video.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct VideoState {
     uint8_t dac_component = 0;
     bool dac_reading = false;
     uint32_t status_reads = 0;
+    // What the last picture handed to the window was made of (render_display_if_changed).
+    bool shown_valid = false;
+    DisplayKind shown_kind = DisplayKind::Text;
+    std::vector<uint8_t> shown, seen;
+    Picture text_picture;
 };
 
 VideoState& vs() {
@@ -116,6 +122,23 @@ uint32_t dac_rgb(uint8_t index) {
     return uint32_t(expand6(p[0])) << 16 | uint32_t(expand6(p[1])) << 8 | expand6(p[2]);
 }
 
+// The displayed page of the 640x480 mode: up to two runs of video memory, as it wraps.
+struct DisplayedBytes {
+    const uint8_t* first;
+    uint32_t first_count;
+    const uint8_t* second;
+    uint32_t second_count;
+};
+
+DisplayedBytes displayed_bytes() {
+    auto& s = vs();
+    if (display_kind() == DisplayKind::Mode13h) return {window(), 320 * 200, nullptr, 0};
+    const uint8_t* vram = video_memory();
+    const uint32_t start = s.display_start % kVideoMemorySize;
+    const uint32_t first = std::min<uint32_t>(640 * 480, kVideoMemorySize - start);
+    return {vram + start, first, vram, 640 * 480 - first};
+}
+
 } // namespace
 
 void reset_video(const VideoConfig& config) {
@@ -131,6 +154,7 @@ void reset_video(const VideoConfig& config) {
     s.dac_component = 0;
     s.dac_reading = false;
     s.status_reads = 0;
+    s.shown_valid = false;
     // The BIOS's tables: the mode list and an OEM string.
     uint16_t modes[] = {0x100, kVesaMode640x480, 0x103, 0xFFFF};
     if (!config.mode_101_listed) modes[1] = 0x100;
@@ -289,34 +313,59 @@ uint8_t read_input_status() {
     return (n >> 1 & 1) ? 0x09 : 0x00;
 }
 
+void dac_colour_table(uint32_t table[256]) {
+    for (uint32_t i = 0; i < 256; ++i) table[i] = dac_rgb(uint8_t(i));
+}
+
+void convert_pixels(const uint8_t* pixels, uint32_t count, const uint32_t* table, uint32_t* out) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = table[pixels[i]];
+}
+
 void render_display(Picture& out) {
-    auto& s = vs();
-    switch (display_kind()) {
-    case DisplayKind::Vesa640x480: {
-        out.width = 640;
-        out.height = 480;
-        out.display_width = 640;
-        out.display_height = 480;
-        out.pixels.resize(640 * 480);
-        const uint8_t* vram = video_memory();
-        for (uint32_t i = 0; i < 640 * 480; ++i)
-            out.pixels[i] = dac_rgb(vram[(s.display_start + i) % kVideoMemorySize]);
-        break;
-    }
-    case DisplayKind::Mode13h: {
-        out.width = 320;
-        out.height = 200;
-        out.display_width = 640;
-        out.display_height = 480;
-        out.pixels.resize(320 * 200);
-        const uint8_t* w = window();
-        for (uint32_t i = 0; i < 320 * 200; ++i) out.pixels[i] = dac_rgb(w[i]);
-        break;
-    }
-    case DisplayKind::Text:
+    const DisplayKind kind = display_kind();
+    if (kind == DisplayKind::Text) {
         console_render(out);
-        break;
+        return;
     }
+    const bool vesa = kind == DisplayKind::Vesa640x480;
+    out.width = vesa ? 640 : 320;
+    out.height = vesa ? 480 : 200;
+    out.display_width = 640;
+    out.display_height = 480;
+    out.pixels.resize(size_t(out.width) * out.height);
+    uint32_t table[256];
+    dac_colour_table(table);
+    const DisplayedBytes bytes = displayed_bytes();
+    convert_pixels(bytes.first, bytes.first_count, table, out.pixels.data());
+    convert_pixels(bytes.second, bytes.second_count, table, out.pixels.data() + bytes.first_count);
+}
+
+bool render_display_if_changed(Picture& out) {
+    auto& s = vs();
+    const DisplayKind kind = display_kind();
+    // The bytes the picture is made of: the console's picture, or the palette and the pixels.
+    if (kind == DisplayKind::Text) {
+        console_render(s.text_picture);
+        const auto* p = reinterpret_cast<const uint8_t*>(s.text_picture.pixels.data());
+        s.seen.assign(p, p + s.text_picture.pixels.size() * 4);
+    } else {
+        const DisplayedBytes bytes = displayed_bytes();
+        s.seen.resize(sizeof s.dac + bytes.first_count + bytes.second_count);
+        std::memcpy(s.seen.data(), s.dac, sizeof s.dac);
+        std::memcpy(s.seen.data() + sizeof s.dac, bytes.first, bytes.first_count);
+        if (bytes.second_count)
+            std::memcpy(s.seen.data() + sizeof s.dac + bytes.first_count, bytes.second,
+                        bytes.second_count);
+    }
+    if (s.shown_valid && s.shown_kind == kind && s.seen == s.shown) return false;
+    s.shown.swap(s.seen);
+    s.shown_kind = kind;
+    s.shown_valid = true;
+    if (kind == DisplayKind::Text)
+        out = s.text_picture;
+    else
+        render_display(out);
+    return true;
 }
 
 } // namespace pc

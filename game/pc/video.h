@@ -54,5 +54,11 @@ uint8_t read_input_status();
 
 // The displayed picture through the DAC.
 void render_display(Picture& out);
+// The same, only when what is displayed (the mode, its pixels, the palette) differs from the
+// last call: otherwise false, and `out` is left alone.
+bool render_display_if_changed(Picture& out);
+// The DAC's 256 colours as 0x00RRGGBB, and 8-bit pixels turned into colours through it.
+void dac_colour_table(uint32_t table[256]);
+void convert_pixels(const uint8_t* pixels, uint32_t count, const uint32_t* table, uint32_t* out);
 
 } // namespace pc

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "game/pc/machine.h"
 
@@ -129,6 +131,45 @@ uint16_t axis_reading(int16_t value) {
 
 } // namespace
 
+bool is_software_opengl(const char* gl_renderer) {
+    if (gl_renderer == nullptr) return false;
+    const std::string name(gl_renderer);
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (name.find(rasteriser) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+
+// True when the renderer draws through an OpenGL that rasterises on the processor.
+bool renders_gl_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return get_string && is_software_opengl(reinterpret_cast<const char*>(get_string(kGlRenderer)));
+}
+
+// One scaled picture a frame costs SDL's own software renderer far less than an OpenGL
+// that rasterises on the processor, so that one serves when there is nothing better.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && renders_gl_in_software(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (renderer == nullptr) {
+        // Its window surface must not go through that OpenGL either.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
+} // namespace
+
 SdlBackend::~SdlBackend() {
     audio_.close();
     if (controller_) SDL_GameControllerClose(reinterpret_cast<SDL_GameController*>(controller_));
@@ -151,8 +192,7 @@ bool SdlBackend::open(const SdlOptions& options, std::string* error) {
         *error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = create_renderer(window_);
     if (renderer_ == nullptr) {
         *error = SDL_GetError();
         return false;
@@ -274,6 +314,10 @@ void SdlBackend::translate(const void* event, std::vector<InputEvent>& out) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SDL_SetRelativeMouseMode(SDL_TRUE);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SDL_SetRelativeMouseMode(SDL_FALSE);
+        // Pictures come only when they change: the window draws the last one again itself.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present();
         break;
     case SDL_CONTROLLERAXISMOTION: {
         int index = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX    ? 0
@@ -327,6 +371,11 @@ void SdlBackend::show(const Picture& picture) {
     }
     if (texture_ == nullptr) return;
     SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+    present();
+}
+
+void SdlBackend::present() {
+    if (texture_ == nullptr) return;
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     // 4:3 whatever the picture's own size; 640x480 is square-pixel.

@@ -26,6 +26,9 @@ struct SdlOptions {
     bool sound = true;       // open the audio device
 };
 
+// True when an OpenGL renderer string names a rasteriser that runs on the processor.
+bool is_software_opengl(const char* gl_renderer);
+
 class SdlBackend : public Backend {
   public:
     SdlBackend() = default;
@@ -47,6 +50,7 @@ class SdlBackend : public Backend {
     void translate(const void* sdl_event, std::vector<InputEvent>& out);
     void emit(InputEvent e, std::vector<InputEvent>& out);
     void toggle_fullscreen();
+    void present(); // the last picture, scaled into the window
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
