@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/deck/actors/intruders.h"
 #include "game/deck/player/spells.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/save_games.h"
@@ -88,6 +89,17 @@ std::string check_deck_values(const GameState& s, int32_t shift) {
     for (int slot = 0; slot < kFirstShipSlot; ++slot)
         if (s.monsdata_owners[slot] < -1 || s.monsdata_owners[slot] >= kBaseCount)
             return fault("monster cache slot %d owned by base %d", slot, s.monsdata_owners[slot]);
+    if (s.player_angle < 0 || s.player_angle > deck_validation::kMostRecordAngle)
+        return fault("the player facing %d", s.player_angle);
+    // A spawn point's place and direction become an intruder's; its target indexes the timers.
+    const IntruderSpawn* spawns = reinterpret_cast<const IntruderSpawn*>(s.intruder_spawns);
+    for (int i = 0; i < kIntruderSpawnCount; ++i) {
+        const IntruderSpawn& p = spawns[i];
+        if (p.x != int16_t(p.x) || p.y != int16_t(p.y) || p.direction < 0 || p.direction > 0xFFFF ||
+            (p.target & 0x1F) > kTargetNone)
+            return fault("intruder spawn point %d at %d, %d facing %d for target %u", i, p.x, p.y,
+                         p.direction, p.target & 0x1F);
+    }
     return "";
 }
 

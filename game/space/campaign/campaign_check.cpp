@@ -216,6 +216,11 @@ std::string check_space_values(const GameState& s) {
                          s.ew_devices[e]);
     if (s.map_distance < -100 || s.map_distance > 600 || s.map_height < -100 || s.map_height > 100)
         return fault("galaxy map view at distance %d, height %d", s.map_distance, s.map_height);
+    // The view's angles turn by small steps without a mask: far from overflowing in any game.
+    constexpr int32_t kMostViewAngle = 1 << 30;
+    if (s.map_yaw < -kMostViewAngle || s.map_yaw > kMostViewAngle ||
+        s.map_pitch < -kMostViewAngle || s.map_pitch > kMostViewAngle)
+        return fault("galaxy map view turned %d, tilted %d", s.map_yaw, s.map_pitch);
     for (int i = 0; i < kCargoSlots; ++i)
         if (s.cargo_items[i] < -1 || s.cargo_items[i] >= kDeviceCount)
             return fault("cargo slot %d holds item %d", i, s.cargo_items[i]);
