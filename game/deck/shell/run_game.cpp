@@ -53,6 +53,10 @@ uint32_t g_chosen_time_compression = 1;
 
 namespace {
 
+// The palette of the picture shown last, kept apart from its block: the defeat path frees
+// the block before the new game fades that palette out.
+uint8_t g_picture_palette[768] = {};
+
 enum class ExitEntry { WaitKey, ExitGame, Early };
 
 // How run_game's start-up leaves for the exit block.
@@ -103,7 +107,7 @@ void wait_for_key_press() {
 
 void new_game_block() {
     play_music(-1);
-    if (g_cmap_pointer) fade_out_palette(g_cmap_pointer);
+    fade_out_palette(g_picture_palette);
     g_deck_ship_type = 13;
     uint32_t size = 0;
     load_file_to_buffer_bounded("MAP.ZUL", pc::host(g_map_block, kMapBlockSize), kMapBlockSize,
@@ -306,6 +310,7 @@ void reset_run_game_state() {
     g_view_moved = 0;
     std::memset(g_last_view, 0, sizeof g_last_view);
     g_picture_block = 0;
+    std::memset(g_picture_palette, 0, sizeof g_picture_palette);
     g_chosen_time_compression = 1;
     g_pod_button = 1;
 }
@@ -359,6 +364,8 @@ bool show_iff_picture(const uint8_t* image, uint32_t size) {
     set_graphics_mode();
     reset_display_page();
     parse_iff_picture(image, size);
+    std::memset(g_picture_palette, 0, sizeof g_picture_palette);
+    std::memcpy(g_picture_palette, chunks.cmap, chunks.cmap_length);
     std::memset(back_buffer(), 0, kBackBufferBytes);
     unpack_byterun1(chunks.body, chunks.body_available, back_buffer(), kBackBufferBytes, 640, 480);
     present_screen();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -255,6 +257,42 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
     EXPECT_EQ(g_health_change, 0);
     EXPECT_EQ(g_deck_ship_type, 13);
     EXPECT_EQ(g_boarding_target, 0u);
+}
+
+TEST_F(Startup, TheNewGameFadesTheDefeatPicturesPaletteThoughItsBlockWasFreed) {
+    static int stage = 0;
+    static bool reused = false;
+    static std::array<uint8_t, 768> shown{}, first_step{};
+    stage = 0;
+    reused = false;
+    // The watcher kills the player, then hands the defeat picture's freed block to someone
+    // else who fills it, as music loading while the defeat screen waits would, and notes the
+    // palette of the fade's first step.
+    int watcher = pc::timer_register([](uint32_t) {
+        const uint8_t* dac = pc::dac_palette();
+        if (stage == 0 && pc::machine_ticks() >= 700) {
+            g_health = 0;
+            stage = 1;
+        } else if (stage == 1 && g_picture_block != 0 &&
+                   (heap_entry(g_picture_block)->size & kHeapFree)) {
+            std::copy(dac, dac + 768, shown.begin());
+            const uint32_t size = heap_entry(g_picture_block)->size & kHeapSizeMask;
+            const uint8_t* freed = heap_pointer(g_picture_block);
+            const HeapHandle other = heap_alloc(size);
+            reused = other != 0 && heap_pointer(other) == freed;
+            if (other != 0) std::memset(heap_pointer(other), 0xFC, size);
+            stage = 2;
+        } else if (stage == 2 && !std::equal(shown.begin(), shown.end(), dac)) {
+            std::copy(dac, dac + 768, first_step.begin());
+            stage = 3;
+        }
+    });
+    pc::timer_start(watcher);
+    EXPECT_EQ(run({}, {at(1600, scan(0x01)), at(1601, scan(0x81)), at(2500, quit())}), 0);
+    ASSERT_EQ(stage, 3);
+    ASSERT_TRUE(reused);
+    for (int i = 0; i < 768; ++i)
+        ASSERT_EQ(first_step[size_t(i)], shown[size_t(i)] > 4 ? shown[size_t(i)] - 4 : 0) << i;
 }
 
 TEST_F(Startup, AMissingTitlePictureIsNamedAfterTheScreenIsBack) {
