@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/pc/joystick.h"
+#include "game/pc/machine.h"
 #include "game/pc/mouse.h"
 #include "game/pc/video.h"
 #include "game/platform/heap.h"
@@ -150,12 +152,34 @@ TEST_F(Pointer, PointerStraddlingABankIsDrawnWholeAndPutBack) {
     EXPECT_EQ(std::memcmp(pc::video_memory(), before.data(), pc::kVideoMemorySize), 0);
 }
 
-TEST_F(Pointer, JoystickReleaseReturnsWhenOffOrReleased) {
-    g_joystick_off = 1;
+TEST_F(Pointer, JoystickReleaseWaitsForEveryButtonUnlessTheStickIsOff) {
+    static uint64_t release_at = 0;
+    const int timer = pc::timer_register([](uint32_t) {
+        if (pc::machine_ticks() >= release_at) pc::joystick_host_buttons(0);
+    });
+    pc::timer_start(timer);
+    pc::joystick_set_present(true);
+    for (int button = 0; button < 4; ++button) {
+        SCOPED_TRACE(button);
+        const uint64_t before = pc::machine_ticks();
+        release_at = before + 30;
+        pc::joystick_host_buttons(uint8_t(1 << button));
+        g_joystick_off = 1;
+        wait_joystick_release();
+        EXPECT_EQ(pc::machine_ticks(), before) << "declined: no wait";
+        g_joystick_off = 0;
+        wait_joystick_release();
+        EXPECT_GE(pc::machine_ticks(), release_at) << "held until released";
+        EXPECT_LT(pc::machine_ticks(), release_at + 3);
+    }
+    // No stick answers: nothing can be held.
+    pc::joystick_host_buttons(1);
+    pc::joystick_set_present(false);
+    const uint64_t before = pc::machine_ticks();
+    release_at = before + 30;
     wait_joystick_release();
-    g_joystick_off = 0;
-    wait_joystick_release(); // no stick: nothing can be held
-    SUCCEED();
+    EXPECT_EQ(pc::machine_ticks(), before);
+    pc::timer_release(timer);
 }
 
 } // namespace

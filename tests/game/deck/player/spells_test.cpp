@@ -56,7 +56,21 @@ TEST_F(Spells, ACombispellSumsItsSpellsAndJoinsTheList) {
     EXPECT_EQ(g_spell_list[5], 18);
     g_spell_list_selection = 5;
     EXPECT_EQ(get_selected_spell(), molten_summoning);
-    draw_spell_list(); // every neighbour and the selected combispell drawn without fault
+    std::memset(back_buffer(), 0, kBackBufferBytes);
+    draw_spell_list();
+    // The selected entry shows its two spells' small icons side by side on the upper row.
+    EXPECT_TRUE(field_inked(288, 407, 24, 24));
+    EXPECT_TRUE(field_inked(312, 407, 24, 24));
+    EXPECT_FALSE(field_inked(288, 431, 48, 24));
+    // Its line reads "Combispell: 450": fifteen one-pixel glyphs.
+    int glyphs = 0;
+    for (int x = 240; x < 240 + 148; ++x) glyphs += pixel(x, 461) != 0;
+    EXPECT_EQ(glyphs, 15);
+    // The four neighbours: Molten Man and Healing beside it, the next ones further out.
+    EXPECT_TRUE(field_inked(340, 416, 32, 32));
+    EXPECT_TRUE(field_inked(252, 416, 32, 32));
+    EXPECT_TRUE(field_inked(372, 420, 16, 24));
+    EXPECT_TRUE(field_inked(228, 420, 16, 24));
 }
 
 TEST_F(Spells, TheEnergyReadoutShowsAndKeepsAtMost9999) {

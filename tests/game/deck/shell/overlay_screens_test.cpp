@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "game/deck/actors/pods.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/world/deck_loading.h"
+#include "game/deck/world/deck_map.h"
 #include "game/deck/world/monster_cache.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/video.h"
@@ -80,18 +82,31 @@ TEST_F(OverlayScreens, EveryOpenerReturnsToTheDeckWithNoKeyHeld) {
 }
 
 TEST_F(OverlayScreens, SpaceScreensTakeTheDecksDevicesAndGiveTheShipsBack) {
+    // A pedestal of the deck and the device it shows.
+    int32_t pedestal = -1;
+    for (uint32_t i = 0; i < g_deck_map_header.sector_count && pedestal < 0; ++i) {
+        const uint16_t type = map_sector(int32_t(i))->room_type;
+        if (type >= kRoomPodFirst && type <= kRoomPodFirst + 71 && (type - kRoomPodFirst) % 4 == 0)
+            pedestal = int32_t(i);
+    }
+    ASSERT_GE(pedestal, 0) << "the base deck has pod rooms";
+    const int device = g_pod_rooms[(map_sector(pedestal)->room_type - kRoomPodFirst) >> 2];
+    const int16_t reference = linked_sector(map_sector(pedestal))->floor;
     std::memset(g_deck_devices, 0, sizeof g_deck_devices);
-    g_deck_devices[3].level_damage_hacked = 4;
+    g_deck_devices[device].level_damage_hacked = 4;
     std::memset(ship().devices, 0, sizeof ship().devices);
     install_keyboard_handlers();
     for (auto opener : {open_galaxy_map_screen, open_system_flight_screen, open_combat_screen}) {
-        ship().devices[3].level_damage_hacked = 0;
-        pc::keyboard_queue_byte(0x01); // Esc, for the screens that run until it comes
+        ship().devices[device].level_damage_hacked = 0;
+        map_sector(pedestal)->floor = reference; // out of step with the device it shows
+        pc::keyboard_queue_byte(0x01);           // Esc, for the screens that run until it comes
         pc::keyboard_queue_byte(0x81);
         opener();
-        // Stored into the ship before the screen, and the ship's loaded back after it.
-        EXPECT_EQ(ship().devices[3].level_damage_hacked, 4);
-        EXPECT_EQ(g_deck_devices[3].level_damage_hacked, 4);
+        // Stored into the ship before the screen, and the ship's loaded back after it: the
+        // pedestals follow the devices again.
+        EXPECT_EQ(ship().devices[device].level_damage_hacked, 4);
+        EXPECT_EQ(g_deck_devices[device].level_damage_hacked, 4);
+        EXPECT_EQ(map_sector(pedestal)->floor, reference - 64);
     }
     restore_keyboard_handlers();
 }
