@@ -209,8 +209,12 @@ TEST_F(Hands, MoltenManGivesBothHandsTheBladeThatThenCastsOneOfFourShots) {
 
 TEST_F(Hands, MoltenManInAChargingPodRoomGainsAtMost500) {
     g_spell_list_selection = 0;
-    for (const auto& [room_type, before, after] :
-         {std::tuple{20, 600, 1100}, {23, 9800, 9999}, {24, 1000, 50}, {0, 900, 900}}) {
+    for (const auto& [room_type, before, after] : {std::tuple{20, 600, 1100},
+                                                   {22, 600, 1100},
+                                                   {23, 9800, 9999},
+                                                   {19, 1000, 50},
+                                                   {24, 1000, 50},
+                                                   {0, 900, 900}}) {
         SCOPED_TRACE(room_type);
         map_sector(0)->room_type = uint16_t(room_type);
         g_energy = before;

@@ -5,7 +5,9 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/world/deck_loading.h"
+#include "game/deck/world/deck_map.h"
 #include "game/deck/world/monster_cache.h"
+#include "game/pc/machine.h"
 #include "game/platform/cd_audio.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
@@ -40,6 +42,18 @@ class MainLoop : public GameTest {
     }
     ShipRecord& ship(int index) {
         return reinterpret_cast<ShipRecord*>(g_game_state.ship_pool)[index];
+    }
+    // The player's own ship deck, the player standing in one of its rooms; passes of the main
+    // loop then run on it.
+    MapSector* stand_on_the_own_ship() {
+        load_base_deck(0);
+        EXPECT_GE(g_current_sector, 0);
+        g_frame_counter = 0;
+        g_health_change = 0;
+        return map_sector(g_current_sector);
+    }
+    static void passes(int n) {
+        for (int i = 0; i < n; ++i) run_main_loop_pass();
     }
 };
 
@@ -160,6 +174,78 @@ TEST_F(MainLoop, AdvanceFrameCounterCountsAndWatchesTheMusic) {
     advance_frame_counter();
     EXPECT_EQ(g_frame_counter, 6u);
     EXPECT_EQ(g_text_colour, 0x3F);
+}
+
+TEST_F(MainLoop, ARoomActsOnTheFortiethPassAfterArmingAndOnlyWhileThePlayerStaysIn) {
+    MapSector* room = stand_on_the_own_ship();
+    room->room_type = 10;
+    g_boarding_target = 5;
+    passes(1);
+    EXPECT_EQ(g_room_countdown, 40);
+    passes(39);
+    EXPECT_EQ(g_room_countdown, 1);
+    EXPECT_EQ(g_boarding_target, 5u) << "not yet";
+    passes(1);
+    EXPECT_EQ(g_boarding_target, 0u) << "the home pad acted on the fortieth pass after arming";
+    EXPECT_EQ(g_room_countdown, 0);
+    // Stepping into another room clears the countdown: coming back arms it afresh.
+    room = map_sector(g_current_sector);
+    room->room_type = 10;
+    passes(5);
+    EXPECT_EQ(g_room_countdown, 36);
+    room->room_type = 0;
+    passes(1);
+    EXPECT_EQ(g_room_countdown, 0);
+    room->room_type = 10;
+    passes(1);
+    EXPECT_EQ(g_room_countdown, 40);
+    // A boarding pad with nowhere to go acts by doing nothing and is armed again.
+    room->room_type = 8;
+    g_boarding_target = 0;
+    g_room_countdown = 1;
+    passes(1);
+    EXPECT_EQ(g_room_countdown, 0);
+    passes(1);
+    EXPECT_EQ(g_room_countdown, 40);
+}
+
+TEST_F(MainLoop, HealingSpellsHealByTheDifficultysMaskAndMoltenManBlocksTheRoomsHarm) {
+    const struct {
+        uint8_t difficulty;
+        int timer; // 0 Molten Man, 2 Regeneration
+        int8_t harm;
+        int32_t health;
+    } cases[] = {{0, 2, 0, 54}, {1, 2, 0, 52}, {0, 0, 0, 54}, {0, 2, 3, 6}, {0, 0, 3, 54}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.difficulty) << " " << c.timer << " " << int(c.harm));
+        MapSector* room = stand_on_the_own_ship();
+        room->health_change = c.harm;
+        g_difficulty = c.difficulty;
+        for (int32_t& t : g_spell_timers) t = 0;
+        g_spell_timers[c.timer] = 1000;
+        g_health = 50;
+        passes(16);
+        EXPECT_EQ(g_health, c.health);
+    }
+}
+
+TEST_F(MainLoop, ConveyorBytesPushThePlayerBySignedSevenBitSpeeds) {
+    const struct {
+        uint8_t first, second;
+        int32_t drift_x, drift_y;
+    } cases[] = {
+        {0x3F, 0x01, -252, 4}, {0x40, 0x80, 256, 0}, {0xFF, 0x00, -508, 0}, {0x00, 0xC0, 0, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.first) << " " << int(c.second));
+        MapSector* room = stand_on_the_own_ship();
+        room->floor_u_scroll = c.first;
+        room->floor_v_scroll = c.second;
+        g_drift_x = g_drift_y = 0;
+        passes(1);
+        EXPECT_EQ(g_drift_x, c.drift_x);
+        EXPECT_EQ(g_drift_y, c.drift_y);
+    }
 }
 
 } // namespace
