@@ -335,4 +335,125 @@ TEST_F(Monsters, OnlyAnIntruderTheCountHoldsLowersItAndNeverBelowZero) {
     }
 }
 
+TEST_F(Monsters, ABlockedMonsterWalksOnFromStandingElseTurnsAsideOrWalksByChance) {
+    int turned = 0, walked = 0;
+    for (int seed = 0; seed < 32; ++seed) {
+        for (const int32_t state : {kStateStand, kStateWalk}) {
+            SCOPED_TRACE(testing::Message() << seed << " " << state);
+            g_random_state = uint8_t(seed * 8 + 1);
+            // Another monster 40 away blocks it; the player is two rooms on.
+            build({400, 400}, 700, {{5, 200, 100, 0, 0x1000}, {5, 240, 100, 0, 0}});
+            MonsterRecord* m = record(0);
+            m->state = state;
+            g_half_tick = 0;
+            update_monsters();
+            const bool on = m->x == 210 && m->heading == 0x1000 && m->state == kStateWalk;
+            const bool aside = m->x == 200 && m->heading == 0x1800 && m->state == kStateStand &&
+                               m->frame == 0 && (m->wait == 1 || m->wait == 2);
+            if (state == kStateStand) {
+                EXPECT_TRUE(on) << "a standing one always walks on";
+            } else {
+                EXPECT_TRUE(on != aside);
+                turned += aside;
+                walked += on;
+            }
+        }
+    }
+    EXPECT_GT(turned, 0);
+    EXPECT_GT(walked, 0);
+}
+
+TEST_F(Monsters, AStepOffTheDeckIsTakenBackAndARecordLostOutsideIsRemoved) {
+    // Walking into the wall at x 0: back where it was, turned by a sixteenth of a turn.
+    build({400, 400}, 700, {{5, 10, 100, 0, 0x3000, 80}});
+    MonsterRecord* m = record(0);
+    m->state = kStateWalk;
+    g_half_tick = 0;
+    update_monsters();
+    EXPECT_EQ(m->x, 10);
+    EXPECT_EQ(m->heading, 0x3400);
+    EXPECT_EQ(m->segment, 0);
+    EXPECT_EQ(chain(0), (std::vector<int32_t>{0}));
+    // Jolted out of the deck (as the blade does, without relinking): nowhere to step back to.
+    for (const int32_t deck : {0, kShipTypePlayer}) {
+        SCOPED_TRACE(deck);
+        build({400, 400}, 700, {{5, 10, 100, 0, 0x3000, 80}});
+        g_deck_ship_type = deck;
+        g_intruder_count = 1;
+        m = record(0);
+        m->spawn = kFreedSpawn; // an intruder once aimed at, when aboard the own ship
+        m->state = kStateWalk;
+        m->x = -3;
+        g_half_tick = 0;
+        update_monsters();
+        EXPECT_EQ(m->x, kEmptyRecord);
+        EXPECT_TRUE(chain(0).empty());
+        EXPECT_EQ(g_intruder_count, deck == kShipTypePlayer ? 0x80 : 1);
+    }
+}
+
+TEST_F(Monsters, AfterFiringAMonsterMayAimAlongTheRouteInsteadOfMoving) {
+    struct Case {
+        const char* what;
+        std::vector<int> rooms;
+        int x, y;
+        int32_t aim; // the heading it takes when it aims
+    };
+    const Case cases[] = {
+        // Two rooms from the player: toward the middle of its side facing him, at x 600.
+        {"along the route",
+         {300, 300, 300},
+         700,
+         50,
+         int32_t(compute_vector_angle(600 - 700, 100 - 50))},
+        {"in the player's own room", {800}, 700, 100, 0x3000},
+    };
+    for (const Case& c : cases) {
+        int aimed = 0, moved = 0;
+        for (int seed = 0; seed < 32; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << seed);
+            g_random_state = uint8_t(seed * 8 + 3);
+            build(c.rooms, 100, {{5, c.x, c.y, 0, 0}});
+            MonsterRecord* m = record(0);
+            m->state = kStateWalk;
+            m->level |= 2; // it fired last
+            g_half_tick = 0;
+            update_monsters();
+            EXPECT_EQ(m->level & 2, 0) << "the mark is used up either way";
+            const bool aim = m->x == c.x && m->y == c.y && m->heading == c.aim;
+            const bool move = m->y == c.y + 10 && m->heading == 0;
+            EXPECT_TRUE(aim != move);
+            aimed += aim;
+            moved += move;
+        }
+        EXPECT_GT(aimed, 0) << c.what;
+        EXPECT_GT(moved, 0) << c.what;
+    }
+}
+
+TEST_F(Monsters, ItemsBobAboutTheirFloorAndBlastsDriftFromWhereTheyBurst) {
+    build({400}, 100, {{0x80, 200, 100, 0}, {0xC7, 300, 100, -20}});
+    MonsterRecord* key = record(0);
+    MonsterRecord* blast = record(1);
+    int above = 0, below = 0;
+    int32_t previous = blast->height;
+    for (int t = 0; t < 40; ++t) {
+        SCOPED_TRACE(t);
+        if (t == 20) map_sector(0)->floor = -40; // the floor rises under the key
+        update_monsters();
+        const int32_t floor = map_sector(0)->floor;
+        EXPECT_TRUE(key->height == floor - 1 || key->height == floor + 1) << key->height;
+        above += key->height < floor;
+        below += key->height > floor;
+        if (blast->x != kEmptyRecord) {
+            // Keeps its own height and moves one unit from it each tick.
+            EXPECT_EQ(std::abs(blast->height - previous), 1);
+            previous = blast->height;
+        }
+    }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
+    EXPECT_EQ(blast->x, kEmptyRecord) << "a blast removes itself after its frames";
+}
+
 } // namespace
