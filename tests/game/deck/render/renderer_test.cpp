@@ -200,4 +200,129 @@ TEST_F(Renderer, ClipColumnsComeFromTheWindowAndNeverDivideNearTheEye) {
     EXPECT_EQ(g_wall_clip_right, 320);
 }
 
+TEST_F(Renderer, ASpritesClipWidensPastABoundWhereItsSegmentReachesOn) {
+    // Room 1 has the corners 2, 4, 5, 3: its window's left bound 2 is followed by 4 and
+    // preceded by 3; the right bound 3 is preceded by 5 and followed by 2.
+    load(column_of_rooms({200, 200}, {room(), room()}));
+    struct View {
+        int32_t x, depth;
+    };
+    struct Case {
+        const char* what;
+        uint32_t left, right; // the window's bounds
+        View p2, p3, p4, p5;
+        int32_t player_x;
+        int32_t clip_left, clip_right;
+    };
+    const uint32_t edge = g_deck_map_header.point_count;
+    const Case cases[] = {
+        {"next corner on, the one before on",
+         2,
+         edge + 1,
+         {-100, 100},
+         {100, 100},
+         {-100, 300},
+         {0, 0},
+         100,
+         -320,
+         50},
+        {"next corner on, the one before back",
+         2,
+         edge + 1,
+         {-100, 100},
+         {-150, 100},
+         {-100, 300},
+         {0, 0},
+         100,
+         -50,
+         50},
+        {"next corner turns back",
+         2,
+         edge + 1,
+         {-100, 100},
+         {100, 100},
+         {-200, 100},
+         {0, 0},
+         100,
+         -50,
+         50},
+        {"next corner behind, across, the eye on its side",
+         2,
+         edge + 1,
+         {-100, 100},
+         {-150, 100},
+         {50, -10},
+         {0, 0},
+         100,
+         -320,
+         50},
+        {"next corner behind, across, the eye beyond it",
+         2,
+         edge + 1,
+         {-100, 100},
+         {100, 100},
+         {50, -10},
+         {0, 0},
+         -10,
+         -50,
+         50},
+        {"next corner behind on the left",
+         2,
+         edge + 1,
+         {-100, 100},
+         {100, 100},
+         {-50, -10},
+         {0, 0},
+         100,
+         -50,
+         50},
+        {"next corner behind on the right, the one before on",
+         2,
+         edge + 1,
+         {30, 100},
+         {100, 100},
+         {50, -10},
+         {0, 0},
+         100,
+         -320,
+         50},
+        {"the bound is the view's edge",
+         edge,
+         edge + 1,
+         {-100, 100},
+         {100, 100},
+         {-100, 300},
+         {0, 0},
+         100,
+         -50,
+         50},
+        {"the right bound, mirrored",
+         edge,
+         3,
+         {-100, 100},
+         {100, 100},
+         {0, 0},
+         {100, 300},
+         100,
+         -50,
+         320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        place_player(c.player_x, 100, -60, 0, 0);
+        const View views[4] = {c.p2, c.p3, c.p4, c.p5};
+        for (int k = 0; k < 4; ++k) {
+            map_point(uint32_t(2 + k))->view_x = views[k].x;
+            map_point(uint32_t(2 + k))->view_depth = views[k].depth;
+        }
+        g_draw_segment = 1;
+        g_draw_window = c.left | c.right << 16;
+        g_sprite_clip_left = -50;
+        g_sprite_clip_right = 50;
+        widen_segment_clip();
+        EXPECT_EQ(g_sprite_clip_left, c.clip_left);
+        EXPECT_EQ(g_sprite_clip_right, c.clip_right);
+    }
+}
+
 } // namespace
