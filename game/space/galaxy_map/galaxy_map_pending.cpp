@@ -7,4 +7,3 @@ __attribute__((weak)) HeapHandle g_clip_frame_buffer = 0;
 __attribute__((weak)) void draw_system_view() {}
 __attribute__((weak)) int32_t g_view_scale = 280;
 __attribute__((weak)) int32_t g_base_planet = -1;
-__attribute__((weak)) int32_t g_chosen_time_compression = 1;

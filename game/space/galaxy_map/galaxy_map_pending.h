@@ -1,5 +1,5 @@
 // Routines and values the galaxy map, the course and the jump use whose owners are still
-// being written: the clip player and the star-system view with flight. Each has a weak
+// being written: the clip player and the star-system view. Each has a weak
 // definition in galaxy_map_pending.cpp, so the owner's real one replaces it; delete the line
 // here when the owner has landed.
 #pragma once
@@ -11,10 +11,9 @@
 void open_clip(int channel, uint32_t code);                    // clips
 void request_clip(int channel, uint32_t code, uint32_t owner); // clips
 extern HeapHandle g_clip_frame_buffer;                         // clips: the shown frame
-void draw_system_view();                  // system view: planets of g_star_cursor
-extern int32_t g_view_scale;              // system view
-extern int32_t g_base_planet;             // system view: the base's planet, -1 none
-extern int32_t g_chosen_time_compression; // flight: the compression the player chose
+void draw_system_view();      // system view: planets of g_star_cursor
+extern int32_t g_view_scale;  // system view
+extern int32_t g_base_planet; // system view: the base's planet, -1 none
 
 // The sun clip that waits on channel 0 of the map: scene PL, action SUN.
 inline constexpr uint32_t kSunClipCode = 13 | 22 << 8;

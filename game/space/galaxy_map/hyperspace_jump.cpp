@@ -1,6 +1,7 @@
 // The jump along a hyper-link into the next system, from the galaxy map or from flight.
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
+#include "game/deck/shell/run_game.h"
 #include "game/deck/shell/walk_pending.h"
 #include "game/space/campaign/campaign.h"
 #include "game/space/campaign/galaxy.h"

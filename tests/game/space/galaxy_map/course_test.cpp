@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/deck/shell/game_state.h"
+#include "game/deck/shell/run_game.h"
 #include "game/space/campaign/fleet.h"
 #include "game/space/galaxy_map/course.h"
 #include "game/space/galaxy_map/galaxy_map.h"
