@@ -50,7 +50,7 @@ TEST(EndToEnd, TheGalaxyMapFindsASystemByNameAndDrawsTheCourseToIt) {
     std::string script = kToTheConsole;
     script += "+5 mouse move 90 196\n"; // FIND
     script += kClick;
-    script += "+20 type tornox\n+5 key ENTER\n+20 capture typed.png\n";
+    script += "+20 type saltfang\n+5 key ENTER\n+20 capture typed.png\n";
     script += "+5 mouse move -65 0\n"; // LINKS: hidden
     script += kClick;
     script += "+20 capture no-links.png\n";
