@@ -55,9 +55,12 @@ void render_voice(Mixer& m, int i, int32_t* mix, size_t frames) {
     if (v.position >= end) finish_voice(m, i);
 }
 
+// The synthesiser's channel volume is heard as its square, so the sequence's volume scales it
+// by a square root and the music's loudness follows the volume as the samples' does.
 void send_scaled_volume(Mixer& m, const MusicPlayer& p, int channel) {
     if (m.synth == nullptr) return;
-    const uint8_t value = uint8_t(p.channel_volume[channel] * p.volume / 127);
+    const uint8_t value =
+        uint8_t(std::lround(p.channel_volume[channel] * std::sqrt(p.volume / 127.0)));
     midi_synth_send(m.synth, MidiEvent{0, uint8_t(0xB0 | channel), 7, value});
 }
 

@@ -2,5 +2,4 @@
 
 #define PENDING __attribute__((weak))
 
-PENDING void load_sound_bank(int) {}
 PENDING void init_clip_channels(int) {}

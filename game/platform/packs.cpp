@@ -10,6 +10,7 @@
 #include "game/platform/clips.h"
 #include "game/platform/images.h"
 #include "game/platform/pack_pending.h"
+#include "game/platform/sound.h"
 #include "game/platform/sprite_files.h"
 
 uint32_t g_objects_index = 0;

@@ -17,6 +17,7 @@
 
 #include "tools/forge/forge.h"
 #include "tools/forge/music_render.h"
+#include "tools/forge/sound_synth.h"
 
 namespace forge {
 namespace {
@@ -180,22 +181,7 @@ Bytes ClickSound() {
         const double v = envelope * (0.7 * std::sin(phase) + 0.25 * std::sin(2 * phase));
         put_u16le(data, uint16_t(int16_t(std::lround(v * 22000))));
     }
-    Bytes wav;
-    put_tag(wav, "RIFF");
-    put_u32le(wav, uint32_t(36 + data.size()));
-    put_tag(wav, "WAVE");
-    put_tag(wav, "fmt ");
-    put_u32le(wav, 16);
-    put_u16le(wav, 1);
-    put_u16le(wav, 1);
-    put_u32le(wav, rate);
-    put_u32le(wav, rate * 2);
-    put_u16le(wav, 2);
-    put_u16le(wav, 16);
-    put_tag(wav, "data");
-    put_u32le(wav, uint32_t(data.size()));
-    wav.insert(wav.end(), data.begin(), data.end());
-    return wav;
+    return synth::wave_file(rate, 16, data);
 }
 
 } // namespace

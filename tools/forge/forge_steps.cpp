@@ -15,6 +15,8 @@ void forge_pictures(const Output& out);
 void forge_texture_sets(const Output& out);
 void forge_pack_art(const Output& out);
 void forge_galaxy(const Output& out);
+void forge_sound_banks(const Output& out);
+void forge_music_tracks(const Output& out);
 
 const std::vector<Step>& steps() {
     static const std::vector<Step> list = {
@@ -30,6 +32,8 @@ const std::vector<Step>& steps() {
         {"pack_art", forge_pack_art},
         {"texture_sets", forge_texture_sets},
         {"galaxy", forge_galaxy},
+        {"sound_banks", forge_sound_banks},
+        {"music_tracks", forge_music_tracks},
     };
     return list;
 }

@@ -6,11 +6,11 @@
 #include "game/deck/actors/monster_kinds.h"
 #include "game/deck/player/player_control.h"
 #include "game/deck/shell/game_state.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/deck/world/deck_map.h"
 #include "game/deck/world/monster_links.h"
 #include "game/deck/world/sector_world.h"
 #include "game/platform/maths.h"
+#include "game/platform/sound.h"
 
 uint32_t g_animation_phase = 0;
 int32_t g_monster_index = 0;

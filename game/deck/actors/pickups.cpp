@@ -8,9 +8,9 @@
 #include "game/deck/player/hands.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/game_state.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/deck/world/deck_map.h"
 #include "game/platform/draw.h"
+#include "game/platform/sound.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/galaxy.h"
 

@@ -8,7 +8,6 @@
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/run_game.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/deck/world/deck_scripts.h"
 #include "game/platform/input_block.h"
 #include "game/platform/text.h"

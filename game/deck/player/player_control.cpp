@@ -10,7 +10,6 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/options_screen.h"
 #include "game/deck/shell/startup.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/deck/world/deck_map.h"
 #include "game/deck/world/deck_scripts.h"
 #include "game/deck/world/sector_animation.h"
@@ -23,6 +22,7 @@
 #include "game/platform/joystick_service.h"
 #include "game/platform/maths.h"
 #include "game/platform/palette.h"
+#include "game/platform/sound.h"
 #include "game/platform/video_present.h"
 
 int32_t g_walk_step = 80;

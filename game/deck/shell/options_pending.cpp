@@ -38,6 +38,3 @@ PENDING void draw_slider_bar(int32_t slider, int32_t value) {
     for (int32_t r = 1; r < s.rows; ++r)
         for (int32_t x = 0; x < s.length; ++x) row[r * 640 + x] = row[x];
 }
-
-PENDING void set_music_volume(int32_t) {}
-PENDING void set_effects_volume(int32_t) {}

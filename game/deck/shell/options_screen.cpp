@@ -20,6 +20,7 @@
 #include "game/platform/images.h"
 #include "game/platform/mouse_pointer.h"
 #include "game/platform/packs.h"
+#include "game/platform/sound.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/star_system.h"

@@ -213,6 +213,7 @@ void reset_startup_state() {
     reset_text();
     reset_cd_audio();
     reset_galaxy_map();
+    reset_sound_state();
 }
 
 int game_main(int argc, char** argv) {

@@ -5,10 +5,10 @@
 #include "game/deck/render/renderer.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/run_game.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
 #include "game/platform/maths.h"
+#include "game/platform/sound.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 

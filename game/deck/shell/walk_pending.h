@@ -1,11 +1,5 @@
-// The sound effects the deck plays, whose owner is still being written. Each has a weak
-// empty definition in walk_pending.cpp, so the owner's real one replaces it; delete the line
-// when it lands.
+// The deck's sound effects now come from game/platform/sound.h; this header only forwards to
+// it for code written against the stand-ins, and goes when nothing includes it.
 #pragma once
 
-#include <cstdint>
-
-// Sound effects (game/platform/sound.cpp): effect n of the deck's bank, centred or at a deck
-// position.
-void play_sound_effect(int effect);
-void play_sound_effect_at(int effect, int32_t x, int32_t y);
+#include "game/platform/sound.h"

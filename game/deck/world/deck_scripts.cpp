@@ -7,10 +7,10 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/deck/world/deck_map.h"
 #include "game/deck/world/sector_animation.h"
 #include "game/deck/world/sector_world.h"
+#include "game/platform/sound.h"
 
 int32_t g_push_x = 0;
 int32_t g_push_y = 0;
