@@ -258,6 +258,43 @@ TEST_F(Editor, NamesAreEditedInPlaceAndFoundByTyping) {
     EXPECT_EQ(g_star_cursor, 0) << "cancelled: the selection from before";
 }
 
+// In link mode only the save button's own rectangle saves; a click left of it does nothing.
+TEST_F(Editor, LinkModeSavesFromTheSaveButtonOnly) {
+    add_at(-60, 0, 60);
+    std::memcpy(g_star_backup, g_star_systems, sizeof(StarSystem)); // as a campaign took it
+    const uint8_t kEsc = 0x01;
+    const struct {
+        uint16_t x;
+        bool saved;
+    } cases[] = {{60, false}, {600, true}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(stars());
+        hold(100, 100); // select the system
+        release();
+        click(470, 35); // LINK
+        click(c.x, 430);
+        press(kEsc);
+        run_galaxy_editor();
+        EXPECT_EQ(std::filesystem::exists(stars()), c.saved) << c.x;
+        EXPECT_EQ(g_editor_link_mode, -1) << "still in link mode when Esc came";
+        g_editor_link_mode = 0;
+    }
+}
+
+TEST_F(Editor, StarPixelsStayInsideTheirViews) {
+    // Across 170 the top view's point would fall into the side view, and the side view's
+    // beyond the screen's edge.
+    add_at(170, 0, 30);
+    add_at(0, 0, 0);
+    g_star_cursor = -1;
+    std::memset(back_buffer(), 7, kBackBufferBytes);
+    draw_galaxy_editor();
+    EXPECT_EQ(pixel(330, 130), 0) << "nothing of the top view in the side view";
+    EXPECT_EQ(pixel(10, 161), 0) << "nor of the side view on the next row";
+    EXPECT_EQ(pixel(160, 160), 0 + 8 + 80 / 20) << "a star inside the top view";
+    EXPECT_EQ(pixel(480, 160), 0 + 8 + 160 / 40) << "and in the side view";
+}
+
 // While the galaxy is empty the map's set-up keeps the editor open; leaving it with a system
 // starts a campaign there and the map goes on.
 TEST_F(Editor, AnEmptyGalaxyKeepsTheEditorUntilASystemExists) {
