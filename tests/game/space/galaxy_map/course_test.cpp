@@ -45,6 +45,7 @@ class Course : public GalaxyScreenTest {
 };
 
 TEST_F(Course, TheShortestChainIsMarkedAndTiesGoBySlotOrderThreeToZero) {
+    EXPECT_EQ(g_course_target, -1) << "no course when the program starts";
     plot_to(5);
     EXPECT_EQ(on_course(), (std::vector<int>{0, 1, 5})) << "5's slot 3 leads to 1";
     EXPECT_EQ(g_star_systems[0].course_next, 1);

@@ -61,8 +61,12 @@ TEST_F(StarSearch, TheFirstEscClearsTheTextTheSecondRestoresTheSelection) {
     g_star_cursor = 2;
     const char keys[] = {char(kT), char(kO), char(kR), char(kEsc), char(kEsc)};
     type(keys, sizeof keys);
+    std::memset(back_buffer(), 9, kBackBufferBytes);
     find_star_by_name(0, 0);
     EXPECT_EQ(g_star_cursor, 2) << "cancelled: the selection from before";
+    // The goal line's place is 224 x 21: the row below it is left alone.
+    EXPECT_EQ(pixel(37, 455), 0);
+    EXPECT_EQ(pixel(37, 456), 9);
 
     const char accept[] = {char(kT), char(kO), char(kR), char(kEnter)};
     type(accept, sizeof accept);

@@ -75,6 +75,8 @@ TEST_F(Description, TheLifeParagraphFollowsTheBaseAndTheShipsField) {
         {0xFFFF, -1, 0x102, no_bases},                   // types 0 and 1
         {0xFFFF, -1, 0x372, station},                    // an Imperial Starbase among them
         {0xFFFF, 1, 0xF32, facility + "second planet."}, // the base marker ends the scan
+        // A marker without a base number has no base planet: it reads as the first.
+        {0xFFFF, -1, 0xF1, facility + "first planet."},
     };
     for (const auto& c : cases) {
         g_star_systems[0].base_number = c.base;
