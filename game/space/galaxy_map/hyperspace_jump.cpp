@@ -2,7 +2,7 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
-#include "game/deck/shell/walk_pending.h"
+#include "game/platform/sound.h"
 #include "game/space/campaign/campaign.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
