@@ -29,7 +29,7 @@ std::unique_ptr<MidiSynth> make_synth(const std::string& soundfont) {
     fluid_settings_setnum(s->settings, "synth.sample-rate", kMixRate);
     fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
     fluid_settings_setint(s->settings, "synth.threadsafe-api", 0);
-    fluid_settings_setnum(s->settings, "synth.gain", 2.0);
+    fluid_settings_setnum(s->settings, "synth.gain", 1.5);
     // The reverb stays; the chorus costs more than it adds to these pieces.
     fluid_settings_setint(s->settings, "synth.chorus.active", 0);
     s->synth = new_fluid_synth(s->settings);

@@ -101,7 +101,8 @@ void handle_sound_timer(uint32_t user) {
 
 void init_sound() {
     pc::AIL_set_driver_directory("YARDS");
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Standard output needs no unbuffering here: the console flushes every line it writes
+    // (and changing the buffering of a stream already written to is not allowed).
     for (SampleSlot& slot : g_sample_slots) slot = SampleSlot{0, -1, 0};
     g_sample_slot_count = 0;
     pc::AIL_startup();

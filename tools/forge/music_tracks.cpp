@@ -91,7 +91,7 @@ Track title() {
     for (int bar = 0; bar < 24; ++bar) {
         const int c = bar % 8;
         const double top = bar * 4.0;
-        const int swell = bar < 8 ? 58 : bar < 16 ? 70 : 82;
+        const int swell = bar < 8 ? 60 : bar < 16 ? 66 : 72;
         chord(p, top, 3.95, 0, chords[c], swell);
         add(p, top, 3.9, 4, roots[c], 90);
         add(p, top, 0.9, 5, roots[c] + (roots[c] < 40 ? 12 : 0), bar % 4 == 0 ? 110 : 84);
@@ -102,8 +102,8 @@ Track title() {
         if (bar >= 8 && bar < 16)
             for (const Step& s : melody[c]) add(p, top + s.at, s.length * 0.96, 1, s.key, 96);
         if (bar >= 16) {
-            for (const Step& s : answer[c]) add(p, top + s.at, s.length * 0.96, 1, s.key, 104);
-            chord(p, top, 3.95, 3, {chords[c][0] + 12, chords[c][2] + 12}, 72);
+            for (const Step& s : answer[c]) add(p, top + s.at, s.length * 0.96, 1, s.key, 96);
+            chord(p, top, 3.95, 3, {chords[c][0] + 12, chords[c][2] + 12}, 60);
         }
     }
     // A timpani roll into the top again.
@@ -120,7 +120,7 @@ Track galaxy_map() {
     p.beats = 16 * 4;
     p.programs = {{0, 89}, {1, 8}, {2, 35}, {3, 91}, {4, 11}};
     t.settings = mix(
-        {{0, 92, 50, 100}, {1, 86, 84, 110}, {2, 96, 64, 50}, {3, 70, 78, 120}, {4, 72, 36, 110}});
+        {{0, 124, 50, 100}, {1, 118, 84, 110}, {2, 127, 64, 50}, {3, 100, 78, 120}, {4, 104, 36, 110}});
     const int roots[4] = {41, 43, 45, 40};
     const std::vector<int> chords[4] = {
         {57, 60, 64, 65}, {55, 59, 62, 64}, {57, 60, 64, 67}, {55, 59, 62, 64}};
@@ -151,11 +151,11 @@ Track flight() {
     p.tempo = 120;
     p.beats = 32 * 4;
     p.programs = {{0, 38}, {1, 4}, {2, 90}, {3, 81}, {kDrums, 0}};
-    t.settings = mix({{0, 104, 64, 20},
-                      {1, 84, 44, 60},
-                      {2, 70, 84, 90},
-                      {3, 88, 70, 70},
-                      {kDrums, 92, 64, 30}});
+    t.settings = mix({{0, 116, 64, 20},
+                      {1, 96, 44, 60},
+                      {2, 84, 84, 90},
+                      {3, 100, 70, 70},
+                      {kDrums, 104, 64, 30}});
     const int roots[4] = {45, 43, 41, 43};
     const std::vector<int> chords[4] = {{60, 64, 69}, {59, 62, 67}, {57, 60, 65}, {59, 62, 67}};
     const int lead[8][4] = {{76, 74, 72, 74}, {71, 0, 67, 71}, {72, 69, 0, 65},  {67, 71, 74, 0},
@@ -193,7 +193,7 @@ Track combat() {
     p.tempo = 150;
     p.beats = 40 * 4;
     p.programs = {{0, 30}, {1, 61}, {2, 34}, {3, 48}, {4, 84}, {kDrums, 0}};
-    t.settings = mix({{0, 92, 40, 30},
+    t.settings = mix({{0, 84, 40, 30},
                       {1, 96, 84, 50},
                       {2, 104, 64, 20},
                       {3, 80, 64, 80},
@@ -242,11 +242,11 @@ Track warfare() {
     p.tempo = 100;
     p.beats = 28 * 4;
     p.programs = {{0, 80}, {1, 39}, {2, 98}, {3, 95}, {kDrums, 0}};
-    t.settings = mix({{0, 78, 40, 50},
-                      {1, 100, 64, 20},
-                      {2, 80, 96, 100},
-                      {3, 72, 64, 100},
-                      {kDrums, 90, 64, 30}});
+    t.settings = mix({{0, 92, 40, 50},
+                      {1, 116, 64, 20},
+                      {2, 96, 96, 100},
+                      {3, 88, 64, 100},
+                      {kDrums, 104, 64, 30}});
     const int roots[4] = {37, 33, 42, 44};
     const int arps[4][4] = {{61, 64, 68, 73}, {61, 64, 69, 73}, {61, 66, 69, 73}, {60, 63, 68, 72}};
     const double bass_at[5] = {0, 0.75, 1.5, 2.5, 3.25};
