@@ -49,6 +49,7 @@ class Sound : public GameTest {
     void TearDown() override {
         pc::audio_record_commands(nullptr);
         stop_game_timer();
+        std::filesystem::remove(soundfont_);
         GameTest::TearDown();
     }
 
@@ -57,9 +58,8 @@ class Sound : public GameTest {
     void start_machine(bool sound) {
         pc::PcConfig config = small_pc();
         config.sound.enabled = sound;
-        config.sound.soundfont =
-            (std::filesystem::temp_directory_path() / "vant-test-gm.sf2").string();
-        std::ofstream(config.sound.soundfont) << "sf2";
+        config.sound.soundfont = soundfont_.string();
+        std::ofstream(soundfont_) << "sf2";
         reset(config);
     }
 
@@ -103,6 +103,9 @@ class Sound : public GameTest {
     }
 
     std::vector<pc::AudioCommand> log_;
+    const std::filesystem::path soundfont_ =
+        std::filesystem::temp_directory_path() /
+        ("vant-test-gm-" + std::to_string(::getpid()) + ".sf2");
 };
 
 TEST_F(Sound, StartUpInstallsBothDriversTakesEightSlotsLoadsBankZeroAndStartsTheFirstTrack) {
