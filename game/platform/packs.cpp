@@ -9,7 +9,6 @@
 #include "game/deck/world/deck_map.h"
 #include "game/platform/clips.h"
 #include "game/platform/images.h"
-#include "game/platform/pack_pending.h"
 #include "game/platform/sound.h"
 #include "game/platform/sprite_files.h"
 

@@ -12,6 +12,7 @@
 #include "game/pc/console.h"
 #include "game/pc/dos.h"
 #include "game/platform/cd_audio.h"
+#include "game/platform/clips.h"
 #include "game/platform/files.h"
 #include "game/platform/heap.h"
 #include "game/platform/iff.h"
@@ -214,6 +215,7 @@ void reset_startup_state() {
     reset_cd_audio();
     reset_galaxy_map();
     reset_sound_state();
+    reset_clips();
 }
 
 int game_main(int argc, char** argv) {

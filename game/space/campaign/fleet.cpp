@@ -8,6 +8,7 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
+#include "game/platform/clips.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign.h"

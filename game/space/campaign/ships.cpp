@@ -6,6 +6,7 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/world/monster_cache.h"
+#include "game/platform/clips.h"
 #include "game/platform/maths.h"
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"

@@ -1,10 +1,6 @@
 #include "game/space/campaign/space_pending.h"
 
 // Stand-ins until their owners land; see the header.
-__attribute__((weak)) int32_t g_clip_on_show = -1;
-__attribute__((weak)) void start_clip() {}
-__attribute__((weak)) void stop_all_clips() {}
-__attribute__((weak)) void cancel_ship_clips(uint32_t) {}
 __attribute__((weak)) int32_t g_planet_count = 0;
 __attribute__((weak)) int32_t g_planet_positions[8][2] = {};
 __attribute__((weak)) int32_t g_view_centre_x = 320;

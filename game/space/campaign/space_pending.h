@@ -1,15 +1,11 @@
 // Routines and values the ship pool, the campaign and the fleet use whose owners are still
-// being written: the clips, the system view and flight screen, combat and the cockpit panels. Each
-// has a weak definition in space_pending.cpp, so the owner's real one replaces it; delete the line
-// here when the owner has landed.
+// being written: the system view and flight screen, combat and the cockpit panels. Each
+// has a weak definition in space_pending.cpp, so the owner's real one replaces it; delete the
+// line here when the owner has landed.
 #pragma once
 
 #include <cstdint>
 
-extern int32_t g_clip_on_show;           // clips: the channel shown, -1 none
-void start_clip();                       // clips: shows channel g_clip_on_show
-void stop_all_clips();                   // clips
-void cancel_ship_clips(uint32_t ship);   // clips: the requests a ship owns
 extern int32_t g_planet_count;           // system view: planets of the view built last
 extern int32_t g_planet_positions[8][2]; // system view: screen x, y of each planet
 extern int32_t g_view_centre_x;          // system view: screen point of the sun

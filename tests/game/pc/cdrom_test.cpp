@@ -110,11 +110,11 @@ TEST_F(Cdrom, TheListingPlacesFilesOnSectorsAndTheTracksFollowTheData) {
     ASSERT_EQ(disc.files.size(), 3u);
     EXPECT_EQ(disc.files[1].first_sector, 1u);
     EXPECT_EQ(disc.files[2].first_sector, 3u); // 3,000 bytes take two sectors
-    EXPECT_EQ(disc.data_sectors, 6u);
+    EXPECT_EQ(disc.data_sectors, 6u + 8) << "with room for a whole read from the last sector";
     ASSERT_EQ(disc.tracks.size(), 4u);
     EXPECT_FALSE(disc.tracks[0].audio);
     EXPECT_EQ(disc.tracks[0].start, 150u);
-    EXPECT_EQ(disc.tracks[1].start, 150u + 6 + 150);
+    EXPECT_EQ(disc.tracks[1].start, 150u + 14 + 150);
     for (int t = 1; t < 4; ++t) {
         EXPECT_EQ(disc.tracks[size_t(t)].frames, 75u) << t; // one second
         if (t > 1) {
@@ -147,7 +147,7 @@ TEST_F(Cdrom, SectorReadsThroughTheExtensionGiveTheListedFilesBytes) {
     EXPECT_EQ(got[a_.size()], 0) << "the rest of A's last sector is empty";
     EXPECT_EQ(std::memcmp(got + 2 * 2048, b_.data(), b_.size()), 0);
     // Past the data track, and to another drive: carry.
-    r.edi = 4;
+    r.edi = 12;
     r.edx = 3;
     pc::dpmi_simulate_real_mode_interrupt(0x2F, r);
     EXPECT_TRUE(r.flags & pc::kCarryFlag);

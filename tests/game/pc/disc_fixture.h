@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/pc/cd_disc.h"
+#include "tools/forge/disc_layout.h"
 
 namespace disc_fixture {
 
@@ -26,46 +27,13 @@ inline void write_bytes(const std::filesystem::path& p, const std::vector<uint8_
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-inline void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
-inline std::filesystem::path host_of(const std::filesystem::path& dir, std::string name) {
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return dir / name;
-}
-
-// The listing of the files placed one after the other on whole sectors behind it (the
-// listing's own entry first); returns the bytes written as DISC.LST.
+// The forge's data track of the files (the listing first, then each on whole sectors) in
+// `dir`; returns the listing.
 inline std::vector<uint8_t> write_data_track(const std::filesystem::path& dir,
                                              const std::vector<DataFile>& files) {
-    const uint32_t count = uint32_t(files.size() + 1);
-    const uint32_t listing_bytes = pc::kCdListingHeaderBytes + count * pc::kCdListingEntryBytes;
-    auto sectors_of = [](uint32_t bytes) {
-        return (bytes + pc::kCdSectorBytes - 1) / pc::kCdSectorBytes;
-    };
-    std::vector<std::pair<std::string, std::pair<uint32_t, uint32_t>>> entries;
-    entries.push_back({pc::kCdListingName, {0, listing_bytes}});
-    uint32_t sector = sectors_of(listing_bytes);
-    for (const DataFile& f : files) {
-        entries.push_back({f.name, {sector, uint32_t(f.bytes.size())}});
-        sector += sectors_of(uint32_t(f.bytes.size()));
-        write_bytes(host_of(dir, f.name), f.bytes);
-    }
-    std::vector<uint8_t> b = {'Q', 'V', 'D', 'L'};
-    put32(b, count);
-    put32(b, sector);
-    put32(b, 0);
-    for (const auto& [name, place] : entries) {
-        std::vector<uint8_t> n(pc::kCdListingNameBytes, 0);
-        std::memcpy(n.data(), name.data(), name.size());
-        b.insert(b.end(), n.begin(), n.end());
-        put32(b, place.first);
-        put32(b, place.second);
-    }
-    write_bytes(dir / pc::kCdListingName, b);
-    return b;
+    std::vector<forge::DiscFileSource> sources;
+    for (const DataFile& f : files) sources.push_back({f.name, f.bytes});
+    return forge::write_disc_data_track(forge::Output(dir), "", sources);
 }
 
 // A stereo Ogg Vorbis track: a tone of `hertz` in both channels.

@@ -1,0 +1,33 @@
+// The clip encoder: frames of one byte a pixel into the game's .MPG clip format (a header
+// with the palette and the frame table, then one chunk a frame, key or delta coded).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "tools/forge/forge.h"
+
+namespace forge {
+
+inline constexpr uint32_t kClipHeaderBytes = 780; // the palette and two frame-table words
+inline constexpr uint8_t kClipKeyFrame = 0x80, kClipDeltaFrame = 0x00;
+
+struct ClipSource {
+    int width = 0, height = 0;
+    std::array<uint8_t, 768> palette{};       // 6-bit components
+    std::vector<std::vector<uint8_t>> frames; // width * height pixels each
+};
+
+// The codes of one frame (without its type byte and the byte beside it).
+Bytes encode_key_codes(const uint8_t* pixels, size_t count);
+Bytes encode_delta_codes(const uint8_t* previous, const uint8_t* pixels, size_t count);
+
+// The whole file: the first frame is a key frame, every later one a delta frame unless a key
+// frame would be smaller.
+Bytes encode_clip(const ClipSource& clip);
+
+// The game palette in 6-bit components, as clips carry it.
+std::array<uint8_t, 768> clip_game_palette();
+
+} // namespace forge
