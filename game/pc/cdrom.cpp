@@ -313,6 +313,8 @@ bool int2f_service(RealModeRegisters& r) {
     if (ax >> 8 != 0x15) return true;
     look_for_disc();
     DriveState& s = dr();
+    // Keys and ticks arrive while the driver waits for its drive.
+    if (s.has_disc) pump_in_device();
     if (ax == 0x1500) {
         r.ebx = (r.ebx & 0xFFFF0000u) | (s.has_disc ? 1 : 0);
         if (s.has_disc) r.ecx = (r.ecx & 0xFFFF0000u) | kCdDriveLetter;

@@ -127,9 +127,9 @@ bool in_interrupt() {
     return m().in_interrupt;
 }
 
-void pump() {
+// The backend's events and the injected ones, the keyboard's bytes and the due ticks.
+static void deliver_input_and_ticks() {
     auto& s = m();
-    if (s.in_interrupt) return;
     s.incoming.clear();
     if (s.backend) s.backend->poll_events(s.incoming);
     if (!s.injected.empty()) {
@@ -137,12 +137,22 @@ void pump() {
         s.injected.clear();
     }
     for (const InputEvent& e : s.incoming) dispatch(e);
-    uint64_t now = now_us();
     s.in_interrupt = true;
-    keyboard_deliver(now);
+    keyboard_deliver(now_us());
     s.in_interrupt = false;
-    audio_advance(now);
-    deliver_ticks(now);
+    audio_advance(now_us());
+    deliver_ticks(now_us());
+}
+
+void pump_in_device() {
+    if (!m().in_interrupt) deliver_input_and_ticks();
+}
+
+void pump() {
+    auto& s = m();
+    if (s.in_interrupt) return;
+    deliver_input_and_ticks();
+    const uint64_t now = now_us();
     if (s.backend && s.backend->wants_pictures() &&
         (!s.shown_once || now - s.last_show >= kShowPeriodUs)) {
         // A picture at rest is not handed over again: the window keeps what it shows.

@@ -25,6 +25,10 @@ void idle();
 // Delivers queued events and due ticks without waiting (used by busy loops such as the
 // retrace wait, which must not stall time).
 void pump();
+// The same from inside a device's service (the CD drive answering a request): input and
+// ticks arrive as they would while the driver waits, but nothing is shown and a quit waits
+// for the next poll point of main-line code.
+void pump_in_device();
 
 uint64_t now_us();
 // Ticks of the machine's own 21,845 us clock since reset (input scripts are stamped with it).

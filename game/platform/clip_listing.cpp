@@ -44,18 +44,6 @@ int scene_of_name(const char* name) {
     return -1;
 }
 
-void read_sectors(uint32_t sector) {
-    pc::RealModeRegisters r{};
-    r.eax = 0x1508;
-    r.ecx = g_cd_drive;
-    r.es = g_transfer_segment;
-    r.ebx = g_transfer_offset;
-    r.esi = sector >> 16;
-    r.edi = sector & 0xFFFF;
-    r.edx = kClipPieceSectors;
-    pc::dpmi_simulate_real_mode_interrupt(0x2F, r);
-}
-
 void add_listing_entry(const uint8_t* entry) {
     char path[pc::kCdListingNameBytes + 1] = {};
     std::memcpy(path, entry, pc::kCdListingNameBytes);
@@ -81,14 +69,14 @@ void read_clip_directory() {
     static uint8_t
         listing[pc::kCdListingHeaderBytes + kClipListingEntries * pc::kCdListingEntryBytes];
     const uint8_t* piece = pc::host(g_transfer_address, kClipPieceBytes);
-    read_sectors(0);
+    read_clip_piece(0);
     if (std::memcmp(piece, "QVDL", 4) != 0) return;
     uint32_t count = 0;
     std::memcpy(&count, piece + 4, 4);
     count = std::min<uint32_t>(count, kClipListingEntries);
     const uint32_t wanted = pc::kCdListingHeaderBytes + count * pc::kCdListingEntryBytes;
     for (uint32_t have = 0, sector = 0; have < wanted; sector += kClipPieceSectors) {
-        if (sector != 0) read_sectors(sector);
+        if (sector != 0) read_clip_piece(sector);
         const uint32_t take = std::min<uint32_t>(kClipPieceBytes, wanted - have);
         std::memcpy(listing + have, piece, take);
         have += take;

@@ -33,18 +33,6 @@ uint8_t* ring_bytes(uint32_t offset, uint32_t size) {
     return pc::host(heap_address(g_clip_ring_block) + offset, size);
 }
 
-void read_piece(uint32_t sector) {
-    pc::RealModeRegisters r{};
-    r.eax = 0x1508;
-    r.ecx = g_cd_drive;
-    r.es = g_transfer_segment;
-    r.ebx = g_transfer_offset;
-    r.esi = sector >> 16;
-    r.edi = sector & 0xFFFF;
-    r.edx = kClipPieceSectors;
-    pc::dpmi_simulate_real_mode_interrupt(0x2F, r);
-}
-
 uint16_t u16_at(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
@@ -159,6 +147,18 @@ uint32_t free_space(const ClipChannel& c) {
 
 } // namespace
 
+void read_clip_piece(uint32_t sector) {
+    pc::RealModeRegisters r{};
+    r.eax = 0x1508;
+    r.ecx = g_cd_drive;
+    r.es = g_transfer_segment;
+    r.ebx = g_transfer_offset;
+    r.esi = sector >> 16;
+    r.edi = sector & 0xFFFF;
+    r.edx = kClipPieceSectors;
+    pc::dpmi_simulate_real_mode_interrupt(0x2F, r);
+}
+
 ClipStreamResult stream_clip_block(int32_t channel) {
     if (channel < 0 || channel >= g_clip_channels_set_up) return kClipNothingDone;
     ClipChannel& c = g_clip_channels[channel];
@@ -179,7 +179,7 @@ ClipStreamResult stream_clip_block(int32_t channel) {
         c.flags |= kClipStalled;
         return kClipNothingDone;
     }
-    read_piece(c.position);
+    read_clip_piece(c.position);
     const uint8_t* piece = pc::host(g_transfer_address, kClipPieceBytes);
     const uint32_t end = std::min(kClipPieceBytes, c.remaining);
     uint32_t at = c.resume_offset;

@@ -119,6 +119,8 @@ ClipStreamResult stream_clip_block(int32_t channel);
 bool find_clip_extent(int32_t channel);
 // Builds the clip's name in g_text_buffer; false for an action past the table.
 bool build_clip_name(uint32_t code);
+// Reads 8 sectors from the disc into the transfer area (MSCDEX absolute read).
+void read_clip_piece(uint32_t sector);
 // Reads the disc's listing into g_clip_directory (once; nothing without a drive).
 void read_clip_directory();
 void reset_clip_directory();

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // Turns are mouse motion: 8 angle units a mickey, 512 mickeys a quarter turn.
 const char* const kWalk = R"(
 # from the start (0, 300), facing +y: east along the hall to x = 760
-480 mouse move 512 0
+560 mouse move 512 0
 +1 key down W
 +111 key up W
 # north to the door between the halls C3 and B3, open it with the use key, walk through
