@@ -26,6 +26,8 @@ struct PlayerState {
     bool primed = false;
     float block[kBlockFrames * 8] = {};
     size_t block_frames = 0, block_at = 0;
+    // Source frames that went by while nobody listened, skipped before the next decoding.
+    uint64_t skipped = 0;
     uint8_t volume[2] = {255, 255};
 };
 
@@ -40,6 +42,7 @@ void close_file(PlayerState& s) {
     s.source_left = 0;
     s.primed = false;
     s.block_frames = s.block_at = 0;
+    s.skipped = 0;
 }
 
 // The next source frame into `current`; false at the end of the stretch.
@@ -108,6 +111,20 @@ void cd_player_mix(int32_t* mix, size_t count, int rate) {
     PlayerState& s = ps();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.file == nullptr || rate <= 0) return;
+    if (mix == nullptr) {
+        const uint64_t n =
+            std::min<uint64_t>(s.source_left, count * uint64_t(s.rate) / uint64_t(rate));
+        s.skipped += n;
+        s.source_left -= n;
+        if (s.source_left == 0) close_file(s);
+        return;
+    }
+    if (s.skipped > 0) {
+        sf_seek(s.file, sf_count_t(s.skipped), SEEK_CUR);
+        s.skipped = 0;
+        s.block_frames = s.block_at = 0;
+        s.primed = false;
+    }
     if (!s.primed) {
         // The first two frames: output starts exactly on the first.
         if (!next_source_frame(s) || !next_source_frame(s)) return close_file(s);

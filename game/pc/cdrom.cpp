@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/pc/audio.h"
 #include "game/pc/cd_player.h"
 #include "game/pc/dos.h"
 #include "game/pc/interrupts.h"
 #include "game/pc/machine.h"
 #include "game/pc/memory.h"
+#include "game/pc/mixer.h"
 
 namespace pc {
 namespace {
@@ -336,6 +338,12 @@ void reset_cdrom() {
     dr() = DriveState{};
     reset_cd_player();
     install_real_mode_interrupt_service(0x2F, int2f_service);
+    // The drive's audio is one of the mixer's streams (a machine reset drops them all).
+    static int stream = 0;
+    if (stream != 0) audio_remove_stream(stream);
+    stream = audio_add_stream(
+        [](void*, int32_t* mix, size_t frames) { cd_player_mix(mix, frames, int(kMixRate)); },
+        nullptr);
 }
 
 void cdrom_insert_disc(const Disc& disc) {

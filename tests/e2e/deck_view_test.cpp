@@ -30,13 +30,14 @@ bool doubled(const Image& image, int width, int height) {
 TEST(EndToEnd, TheOwnShipIsDrawnTexturedInEveryDisplayMode) {
     const auto work = e2e::make_work_dir("deck-view");
     std::string output;
-    const int status = e2e::run_vant(work,
-                                     "850 capture mode0.png\n"
-                                     "+3 key TAB\n+30 capture mode1.png\n"
-                                     "+3 key down UP\n+30 capture mode1-moving.png\n"
-                                     "+3 key up UP\n+30 key TAB\n+30 capture mode2.png\n"
-                                     "+3 key TAB\n+30 capture mode3.png\n+10 quit\n",
-                                     &output);
+    const int status =
+        e2e::run_vant(work,
+                      E2E_SKIP_OPENING "850 capture mode0.png\n"
+                                       "+3 key TAB\n+30 capture mode1.png\n"
+                                       "+3 key down UP\n+30 capture mode1-moving.png\n"
+                                       "+3 key up UP\n+30 key TAB\n+30 capture mode2.png\n"
+                                       "+3 key TAB\n+30 capture mode3.png\n+10 quit\n",
+                      &output);
     EXPECT_EQ(status, 0) << output;
     struct Shot {
         const char* file;

@@ -23,12 +23,12 @@ constexpr double kTickSeconds = 0.021845;
 // probe reaches into the door and opens it; its sound comes from the door's first corner at
 // (820, -48), east of the player, who faces -y: on his left. 25 frames later it shuts.
 constexpr int kUseTick = 480 + 1 + 111 + 30 + 1 + 42 + 30;
-const char* const kScript = "480 mouse move 512 0\n"
-                            "+1 key down W\n+111 key up W\n"
-                            "+30 mouse move 512 0\n"
-                            "+1 key down W\n+42 key up W\n"
-                            "+30 key SPACE\n"
-                            "+150 quit\n";
+const char* const kScript = E2E_SKIP_OPENING "480 mouse move 512 0\n"
+                                             "+1 key down W\n+111 key up W\n"
+                                             "+30 mouse move 512 0\n"
+                                             "+1 key down W\n+42 key up W\n"
+                                             "+30 key SPACE\n"
+                                             "+150 quit\n";
 
 struct Recording {
     std::vector<int16_t> samples; // interleaved stereo

@@ -18,12 +18,12 @@ using e2e::Image;
 
 // From the start, west along the hall to the galaxy map's console, and use it. The pointer
 // is parked at (0, 0) once the screen is up (2 pixels a mickey).
-const char kToTheConsole[] = "480 mouse move -512 0\n"
-                             "+1 key down W\n+272 key up W\n"
-                             "+30 mouse move 512 0\n"
-                             "+1 key down W\n+60 key up W\n"
-                             "+25 key SPACE\n"
-                             "+100 mouse move -600 -600\n";
+const char kToTheConsole[] = E2E_SKIP_OPENING "480 mouse move -512 0\n"
+                                              "+1 key down W\n+272 key up W\n"
+                                              "+30 mouse move 512 0\n"
+                                              "+1 key down W\n+60 key up W\n"
+                                              "+25 key SPACE\n"
+                                              "+100 mouse move -600 -600\n";
 const char kClick[] = "+5 mouse down left\n+4 mouse up left\n";
 
 int lit_in(const Image& image, int x0, int y0, int x1, int y1) {

@@ -14,6 +14,12 @@
 
 #include "tests/linked_tree.h"
 
+// The title, then the opening clip from the disc: Esc while the clip plays (or while the
+// title shows the second time, on a disc without the clip) starts the game at once. Scripts
+// that play on the deck begin with it, so that their deck comes up at the same tick, about
+// 455, whatever the opening holds.
+#define E2E_SKIP_OPENING "452 key ESC\n"
+
 namespace e2e {
 
 namespace fs = std::filesystem;

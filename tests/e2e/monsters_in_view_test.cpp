@@ -64,9 +64,9 @@ TEST(EndToEnd, MonstersOnABoardedDeckAreDrawnAndComeForThePlayer) {
         const auto work = e2e::make_work_dir(in_view ? "monsters" : "no-monsters");
         write_deck(work, in_view != 0);
         std::string output;
-        const int status =
-            e2e::run_vant(work, "850 capture first.png\n+30 capture later.png\n+5 quit\n", &output,
-                          "BOARDED IMPTEX");
+        const int status = e2e::run_vant(
+            work, E2E_SKIP_OPENING "850 capture first.png\n+30 capture later.png\n+5 quit\n",
+            &output, "BOARDED IMPTEX");
         EXPECT_EQ(status, 0) << output;
         ASSERT_TRUE(e2e::read_png(work / "first.png", &shots[in_view][0]));
         ASSERT_TRUE(e2e::read_png(work / "later.png", &shots[in_view][1]));

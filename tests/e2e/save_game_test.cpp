@@ -20,17 +20,18 @@ TEST(EndToEnd, F1OpensTheOptionsAndSaveWritesTheSlot) {
     const fs::path work = e2e::make_work_dir("save-game");
     std::string output;
     // The pointer moves 2 pixels a mickey; a long move left and up parks it at (0, 0).
-    const int status = e2e::run_vant(work,
-                                     "850 key F1\n"
-                                     "+50 mouse move -600 -600\n"
-                                     "+10 mouse move 50 35\n"
-                                     "+5 mouse down left\n+2 mouse up left\n"
-                                     "+10 mouse move 230 40\n"
-                                     "+5 mouse down left\n+2 mouse up left\n"
-                                     "+30 mouse move 20 0\n"
-                                     "+5 mouse down left\n+2 mouse up left\n"
-                                     "+60 key ESC\n+30 capture deck.png\n+10 quit\n",
-                                     &output);
+    const int status =
+        e2e::run_vant(work,
+                      E2E_SKIP_OPENING "850 key F1\n"
+                                       "+50 mouse move -600 -600\n"
+                                       "+10 mouse move 50 35\n"
+                                       "+5 mouse down left\n+2 mouse up left\n"
+                                       "+10 mouse move 230 40\n"
+                                       "+5 mouse down left\n+2 mouse up left\n"
+                                       "+30 mouse move 20 0\n"
+                                       "+5 mouse down left\n+2 mouse up left\n"
+                                       "+60 key ESC\n+30 capture deck.png\n+10 quit\n",
+                      &output);
     EXPECT_EQ(status, 0) << output;
     const fs::path save = work / "OLD_ONES" / "ZULSAVE0.SAV";
     ASSERT_TRUE(fs::exists(save)) << output;

@@ -42,7 +42,8 @@ uint8_t expand6(uint8_t v) {
 TEST(EndToEnd, TitleShowsThenTheMainLoopRunsAndAQuitLeavesCleanly) {
     fs::path work = make_work_dir("title");
     // The title stays 300 ticks; 100 passes of 3 ticks follow the opening sequence.
-    RunResult run = run_vant(work, "150 capture title.png\n+700 capture deck.png\n+30 quit\n");
+    RunResult run = run_vant(work, "150 capture title.png\n" E2E_SKIP_OPENING
+                                   "+480 capture deck.png\n+30 quit\n");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nThanks for playing Quor Vant.\n"), std::string::npos)
         << run.output;

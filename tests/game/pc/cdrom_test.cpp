@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/pc/audio.h"
 #include "game/pc/cd_player.h"
 #include "game/pc/cdrom.h"
 #include "game/pc/machine.h"
@@ -315,6 +316,13 @@ TEST_F(Cdrom, ThePlayedTrackIsHeardAtEachChannelsVolume) {
     }
     EXPECT_GT(left / 4410, 5000) << "a tone at half scale";
     EXPECT_EQ(right, 0);
+    // The same comes out of the mixer, with the effects and music.
+    play(red_book(disc->tracks[1].start), 75);
+    std::vector<int16_t> out(2 * 4410, 0);
+    pc::audio_pull(out.data(), 4410);
+    int64_t heard = 0;
+    for (size_t i = 0; i < 4410; ++i) heard += std::abs(out[2 * i]) + std::abs(out[2 * i + 1]);
+    EXPECT_GT(heard / 4410, 5000);
     // Stopping silences it; a second's track ends by itself.
     request(133, 13, {});
     EXPECT_FALSE(pc::cd_player_sounding());
