@@ -57,7 +57,7 @@ void destroy_fleet_system(int32_t index) {
     StarSystem* system = star_system(index);
     g_clip_on_show = 0;
     start_clip();
-    g_fleet_countdown = 0x7FFFFFFF;
+    g_fleet_countdown = kFleetParked;
     post_space_message_at(space_text("The Dark Beings have destroyed"),
                           system ? pc::linear_of(system->name) : 0, 69);
     if (system == nullptr) return;

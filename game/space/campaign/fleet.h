@@ -6,6 +6,8 @@
 inline constexpr int kFleetTargetCount = 40;
 inline constexpr int32_t kFleetEndMark = -2;
 inline constexpr int32_t g_fleet_start_system = 38;
+// The countdown while the destruction clip shows; the screen showing it lets the fleet go on.
+inline constexpr int32_t kFleetParked = 0x7FFFFFFF;
 extern const int32_t g_initial_fleet_targets[kFleetTargetCount + 1];
 extern const int32_t g_stasis_piece_systems[6];
 extern int32_t g_status_system;

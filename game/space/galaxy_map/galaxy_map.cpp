@@ -18,7 +18,6 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/galaxy_map/course.h"
 #include "game/space/galaxy_map/galaxy_editor.h"
 #include "game/space/galaxy_map/galaxy_map_pending.h"
@@ -35,6 +34,8 @@ constexpr int32_t kGameModeGalaxyMap = 1;
 constexpr uint8_t kKeyEsc = 0x01, kKeyF2 = 0x3C;
 constexpr int32_t kFrameTicks = 2;
 constexpr int32_t kSunClipChannel = 0;
+// The sun clip that waits on channel 0 of the map; the fleet shows it when it destroys a system.
+constexpr uint32_t kSunClipCode = clip_code(kClipScenePlayer, kClipActionSun);
 constexpr uint32_t kClipWidth = 320, kClipHeight = 200;
 constexpr uint32_t kClipOffset = 60 * 640 + 48;
 
@@ -138,7 +139,11 @@ void serve_clips() {
             std::memcpy(back_buffer() + kClipOffset + row * 640, frame + row * kClipWidth,
                         kClipWidth);
     }
-    if (shown_before >= 0 && g_clip_on_show < 0) {
+    // A destruction clip the disc does not have ends before it is shown: the fleet goes on
+    // all the same.
+    const bool ended =
+        g_clip_on_show < 0 && (shown_before >= 0 || g_fleet_countdown == kFleetParked);
+    if (ended) {
         g_dark_beings_system = -1;
         draw_goal_status();
         g_fleet_countdown = 5;

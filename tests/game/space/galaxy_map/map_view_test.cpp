@@ -5,6 +5,7 @@
 
 #include "game/deck/shell/game_state.h"
 #include "game/platform/draw.h"
+#include "game/space/campaign/fleet.h"
 #include "game/space/galaxy_map/course.h"
 #include "game/space/galaxy_map/galaxy_map.h"
 #include "tests/game/space/galaxy_map/galaxy_screen_fixture.h"
@@ -194,6 +195,17 @@ TEST_F(MapLoop, EscHeldDownLeavesTheMapWithoutAKeyInTheRing) {
     run_galaxy_map();
     EXPECT_EQ(g_game_mode, 1);
     EXPECT_EQ(input_block().key_count, 0);
+}
+
+// The fleet waits for its destruction clip to end; when the disc has no such clip there is
+// nothing to wait for.
+TEST_F(MapLoop, AParkedFleetGoesOnWhenNoDestructionClipShows) {
+    g_fleet_countdown = kFleetParked;
+    g_dark_beings_system = 2;
+    press(0x01);
+    run_galaxy_map();
+    EXPECT_EQ(g_fleet_countdown, 5);
+    EXPECT_EQ(g_dark_beings_system, -1);
 }
 
 TEST_F(MapLoop, HeldViewButtonsRepeatAndStopAtTheirLimits) {
