@@ -38,6 +38,19 @@ bool clip_run(int64_t* start, int64_t* count, int32_t low, int32_t high) {
     return *count >= 0;
 }
 
+// Each row of the rectangle at `offset` as far as it lies inside the back buffer.
+template <typename Visit>
+void for_each_row(uint32_t offset, int32_t width, int32_t height, Visit visit) {
+    if (width <= 0 || height <= 0) return;
+    uint8_t* buffer = back_buffer();
+    for (int32_t row = 0; row < height; ++row) {
+        const uint64_t start = uint64_t(offset) + uint64_t(row) * kRow;
+        if (start >= kBackBufferBytes) return;
+        const uint64_t end = std::min<uint64_t>(start + uint64_t(width), kBackBufferBytes);
+        visit(buffer + start, size_t(end - start));
+    }
+}
+
 } // namespace
 
 void reset_draw_state() {
@@ -161,17 +174,14 @@ char* copy_string(const char* source, char* destination) {
 
 void recolour_rectangle(uint32_t offset, int32_t width, int32_t height, uint8_t from_row,
                         uint8_t to_row) {
-    if (width <= 0 || height <= 0) return;
-    uint8_t* buffer = back_buffer();
-    for (int32_t row = 0; row < height; ++row) {
-        const uint64_t start = uint64_t(offset) + uint64_t(row) * kRow;
-        if (start >= kBackBufferBytes) return;
-        const uint64_t end = std::min<uint64_t>(start + uint64_t(width), kBackBufferBytes);
-        for (uint64_t i = start; i < end; ++i) {
-            const uint8_t pixel = buffer[i];
-            if ((pixel & 0xF0) == from_row) buffer[i] = uint8_t(to_row + (pixel & 0x0F));
-        }
-    }
+    for_each_row(offset, width, height, [&](uint8_t* row, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if ((row[i] & 0xF0) == from_row) row[i] = uint8_t(to_row + (row[i] & 0x0F));
+    });
+}
+
+void clear_area(uint32_t offset, int32_t width, int32_t height) {
+    for_each_row(offset, width, height, [](uint8_t* row, size_t n) { std::memset(row, 0, n); });
 }
 
 void shift_rectangle_colours(uint32_t offset, int32_t width, int32_t height, uint8_t row,

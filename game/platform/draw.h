@@ -31,3 +31,5 @@ void recolour_rectangle(uint32_t offset, int32_t width, int32_t height, uint8_t 
 void shift_rectangle_colours(uint32_t offset, int32_t width, int32_t height, uint8_t row,
                              int32_t step);
 void reset_draw_state();
+// Sets the rectangle at back-buffer offset `offset` to colour 0, as far as it lies inside.
+void clear_area(uint32_t offset, int32_t width, int32_t height);

@@ -187,3 +187,13 @@ void flush_input() {
 void wait_countdown() {
     while (input_block().countdown != 0) pc::idle();
 }
+
+bool wait_frame(uint16_t ticks) {
+    InputTimerBlock& b = input_block();
+    while (b.countdown != 0) {
+        if (pc::quit_requested()) return false;
+        pc::idle();
+    }
+    b.countdown = ticks;
+    return true;
+}

@@ -112,5 +112,8 @@ uint8_t get_key();
 void flush_input();
 // Main code's wait for the countdown (a poll point each round).
 void wait_countdown();
+// The same, then the countdown set to `ticks` for the next frame; false, without waiting on,
+// when the host asks the game to quit.
+bool wait_frame(uint16_t ticks);
 // Forgets the loaded module (machine reset in tests).
 void reset_input_block();

@@ -42,6 +42,7 @@
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
+#include "game/space/cargo/cargo_screen.h"
 #include "tests/linked_tree.h"
 
 // Every module's data as at program start, so that no test sees what an earlier one left.
@@ -71,6 +72,7 @@ inline void reset_every_module() {
     reset_teleport_beam();
     reset_draw_state();
     reset_packs();
+    reset_cargo_screen();
     g_upgrade_budget = 0;
     g_status_system = 0;
     std::memset(g_star_backup, 0, sizeof g_star_backup);

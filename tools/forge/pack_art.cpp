@@ -84,6 +84,7 @@ std::vector<uint8_t> draw_options_screen() {
 
 // Icons of the main bank: sizes by the places the screens draw them.
 std::pair<int, int> icon_size(int i) {
+    if (int w, h; device_icon_size(i, &w, &h)) return {w, h};
     if (i < 18) return {40, 40};
     if (i < 40) return {24, 24};
     if (i < 42) return {10, 10};
@@ -105,6 +106,7 @@ std::pair<int, int> icon_size(int i) {
 
 IndexedImage icon(int i, int w, int h) {
     Pix s(w, h);
+    if (draw_device_icon(i, s)) return s.image();
     const int row = (i * 5 % 15 + 1) * 16;
     if (i >= 68 && i < 84) {
         s.disc(float(w) / 2, float(h) / 2, float(w) / 2 - 0.5f, kPaletteRowGreen);
@@ -175,33 +177,6 @@ std::vector<IndexedImage> planets() {
 }
 std::vector<IndexedImage> planets_half() {
     return planet_pictures(48);
-}
-
-std::vector<IndexedImage> podules() {
-    std::vector<IndexedImage> out;
-    for (int d = 0; d < 18; ++d) {
-        Pix s(48, 48);
-        s.bevel(4, 4, 40, 40, kPaletteRowSteel, 6);
-        s.disc(24, 24, 12, ((d % 14) + 1) * 16);
-        out.push_back(s.image());
-    }
-    for (int on = 0; on < 2; ++on) {
-        Pix s(12, 12);
-        s.bevel(0, 0, 12, 12, on == 0 ? kPaletteRowGreen : kPaletteRowGrey, on == 0 ? 12 : 4);
-        out.push_back(s.image());
-    }
-    for (int a = 0; a < 5; ++a) {
-        Pix s(77, 21);
-        s.bevel(0, 0, 77, 21, kPaletteRowGold, 6 + a);
-        out.push_back(s.image());
-    }
-    Pix panel(260, 140);
-    panel.bevel(0, 0, 260, 140, kPaletteRowDim, 4);
-    out.push_back(panel.image());
-    Pix box(240, 72);
-    box.bevel(0, 0, 240, 72, kPaletteRowRed, 3);
-    out.push_back(box.image());
-    return out;
 }
 
 std::vector<IndexedImage> spell_stuff() {
@@ -339,7 +314,7 @@ const std::vector<BankSpec>& image_banks() {
     static const std::vector<BankSpec> list = {
         {"PACS\\IMPOSHIP.BIF", icon_bank},    {"PACS\\ALLSHIPS.BIF", all_ships},
         {"PACS\\ALLHALF.BIF", all_half},      {"PACS\\PLANETS.BIF", planets},
-        {"PACS\\PLNTHALF.BIF", planets_half}, {"PACS\\PODULES.BIF", podules},
+        {"PACS\\PLNTHALF.BIF", planets_half}, {"PACS\\PODULES.BIF", pod_images},
         {"PACS\\SPELSTUF.BIF", spell_stuff},
     };
     return list;

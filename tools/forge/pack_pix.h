@@ -144,4 +144,13 @@ std::vector<uint8_t> draw_combat_screen();   // PACS\COMBASCR.PAC
 std::vector<uint8_t> draw_teleport_screen(); // PACS\TELEPORT.PAC
 std::vector<uint8_t> draw_pod_screen();      // PACS\PODSCRN.PAC
 
+// The devices as every space screen names them: a short name and the colour row of its kind.
+const char* device_abbreviation(int device);
+int device_row(int device);
+// The icon bank's images of the device symbols, level marks and warfare marks: true when image
+// `i` is one of them, then drawn into `s`; their sizes, where they are not the bank's default.
+bool draw_device_icon(int i, Pix& s);
+bool device_icon_size(int i, int* w, int* h);
+std::vector<IndexedImage> pod_images(); // PACS\PODULES.BIF
+
 } // namespace forge

@@ -7,7 +7,6 @@
 #include "game/deck/player/player_control.h"
 #include "game/deck/render/renderer.h"
 #include "game/deck/render/view_layout.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/startup.h"
 #include "game/deck/world/deck_map.h"
@@ -24,6 +23,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ship_record.h"
 #include "game/space/campaign/ships.h"
+#include "game/space/cargo/cargo_screen.h"
 
 const uint8_t g_pod_rooms[18] = {0, 1, 3, 4, 5, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
 int32_t g_pod_device = 0;

@@ -159,9 +159,12 @@ inline ShipRecord (&g_ship_pool)[kShipPoolSize] =
     *reinterpret_cast<ShipRecord (*)[kShipPoolSize]>(g_game_state.ship_pool);
 inline DeviceSlot (&g_deck_devices)[18] =
     *reinterpret_cast<DeviceSlot (*)[18]>(g_game_state.deck_devices);
+inline DeviceSlot (&g_cargo_slots)[12] =
+    *reinterpret_cast<DeviceSlot (*)[12]>(g_game_state.cargo_slots);
 static_assert(sizeof(g_star_systems) == sizeof(GameState::star_systems));
 static_assert(sizeof(g_ship_pool) == sizeof(GameState::ship_pool));
 static_assert(sizeof(g_deck_devices) == sizeof(GameState::deck_devices));
+static_assert(sizeof(g_cargo_slots) == sizeof(GameState::cargo_slots));
 inline int32_t& g_ship_free_head = g_game_state.ship_free_head;
 inline int32_t& g_ship_high_water = g_game_state.ship_high_water;
 inline int32_t& g_fleet_x = g_game_state.fleet_x;

@@ -119,12 +119,7 @@ void apply_held_keys(uint16_t bits) {
 }
 
 void wait_for_frame() {
-    InputTimerBlock& b = input_block();
-    while (b.countdown != 0) {
-        if (pc::quit_requested()) exit_game();
-        pc::idle();
-    }
-    b.countdown = kFrameTicks;
+    if (!wait_frame(kFrameTicks)) exit_game();
 }
 
 // The clip on show, over the cleared map; when the fleet's destruction clip has ended the

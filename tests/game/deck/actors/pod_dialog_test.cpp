@@ -4,10 +4,10 @@
 
 #include "game/deck/actors/pods.h"
 #include "game/deck/player/player_control.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/startup.h"
 #include "game/pc/joystick.h"
 #include "game/pc/machine.h"
+#include "game/space/cargo/cargo_screen.h"
 #include "tests/game/deck/shell/options_fixture.h"
 
 namespace {

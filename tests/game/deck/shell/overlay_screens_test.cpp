@@ -69,8 +69,8 @@ TEST_F(OverlayScreens, EveryOpenerReturnsToTheDeckWithNoKeyHeld) {
         g_message_line.message_frames = 50;
         input_block().control_bits = kKeyBitForward; // walking when the screen opens
         input_block().last_key = 0x11;
-        if (screen == 0 || screen == 5) {
-            // The galaxy map and the automap run until Esc.
+        if (screen == 0 || screen == 3 || screen == 4 || screen == 5) {
+            // The galaxy map, cargo, teleport and the automap run until Esc.
             install_keyboard_handlers();
             pc::keyboard_queue_byte(0x01);
             pc::keyboard_queue_byte(0x81);
@@ -113,19 +113,27 @@ TEST_F(OverlayScreens, SpaceScreensTakeTheDecksDevicesAndGiveTheShipsBack) {
 
 TEST_F(OverlayScreens, CargoScreenLeavesTheShipAtLeastTwentyFiveShields) {
     const struct { uint32_t before, after; } cases[] = {{10, 25}, {0, 25}, {25, 25}, {30, 30}};
+    install_keyboard_handlers();
     for (const auto& c : cases) {
         ship().shields = c.before;
         ship().max_shields = 0;
+        pc::keyboard_queue_byte(0x01);
+        pc::keyboard_queue_byte(0x81);
         open_cargo_screen();
         EXPECT_EQ(ship().shields, c.after) << c.before;
         EXPECT_GT(ship().max_shields, 0u) << c.before; // recomputed from the devices
     }
+    restore_keyboard_handlers();
 }
 
 TEST_F(OverlayScreens, LowResolutionModeComesBackToModeThirteen) {
     g_display_mode = 3;
     pc::bios_set_video_mode(3);
+    install_keyboard_handlers();
+    pc::keyboard_queue_byte(0x01);
+    pc::keyboard_queue_byte(0x81);
     open_teleport_screen();
+    restore_keyboard_handlers();
     EXPECT_EQ(pc::bios_get_video_mode(), 0x13);
     EXPECT_EQ(g_hud_dirty, 0xFFFFFFFFu);
     g_display_mode = 0;
