@@ -191,8 +191,11 @@ class MapLoop : public MapView {
 };
 
 TEST_F(MapLoop, EscHeldDownLeavesTheMapWithoutAKeyInTheRing) {
+    g_star_cursor = 2;
+    click(408, 300); // between the map and the link diagram: no button
     hold_key(0x01);
     run_galaxy_map();
+    EXPECT_EQ(g_star_cursor, 2) << "a click between buttons does nothing";
     EXPECT_EQ(g_game_mode, 1);
     EXPECT_EQ(input_block().key_count, 0);
 }
