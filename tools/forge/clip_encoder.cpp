@@ -106,6 +106,7 @@ Bytes encode_clip(const ClipSource& clip) {
     file.insert(file.end(), clip.palette.begin(), clip.palette.end());
     put_u16le(file, 0);
     put_u16le(file, uint16_t(clip.frames.size()));
+    for (int word = 0; word < 4; ++word) put_u16le(file, uint16_t(clip.stamp >> (16 * word)));
     const std::vector<uint8_t>* previous = nullptr;
     for (const std::vector<uint8_t>& frame : clip.frames) {
         if (frame.size() != pixels) throw std::runtime_error("a clip frame of the wrong size");
@@ -126,6 +127,14 @@ Bytes encode_clip(const ClipSource& clip) {
         previous = &frame;
     }
     return file;
+}
+
+uint64_t clip_stamp(const Bytes& file) {
+    if (file.size() < kClipHeaderBytes || (file[0] | file[1] << 8) != int(kClipHeaderBytes))
+        return 0;
+    uint64_t stamp = 0;
+    for (int i = 7; i >= 0; --i) stamp = stamp << 8 | file[kClipStampOffset + size_t(i)];
+    return stamp;
 }
 
 std::array<uint8_t, 768> clip_game_palette() {

@@ -15,6 +15,7 @@ void forge_pictures(const Output& out);
 void forge_texture_sets(const Output& out);
 void forge_pack_art(const Output& out);
 void forge_galaxy(const Output& out);
+void forge_disc(const Output& out);
 void forge_sound_banks(const Output& out);
 void forge_music_tracks(const Output& out);
 
@@ -32,6 +33,7 @@ const std::vector<Step>& steps() {
         {"pack_art", forge_pack_art},
         {"texture_sets", forge_texture_sets},
         {"galaxy", forge_galaxy},
+        {"disc", forge_disc},
         {"sound_banks", forge_sound_banks},
         {"music_tracks", forge_music_tracks},
     };

@@ -313,8 +313,12 @@ TEST_F(Clips, ADamagedClipLeavesItsChannelClosedAndIsNamedOnce) {
              f[779] = 0;
          },
          "no frames"},
-        {"IMSCMM.MPG", [](forge::Bytes& f) { f[780] += 1; }, "chunk"}, // odd length
-        {"IMSCDM.MPG", [](forge::Bytes& f) { f[780] = f[781] = f[782] = 0xFF; }, "chunk"},
+        {"IMSCMM.MPG", [](forge::Bytes& f) { f[forge::kClipHeaderBytes] += 1; }, "chunk"}, // odd
+        {"IMSCDM.MPG",
+         [](forge::Bytes& f) {
+             for (size_t i = 0; i < 3; ++i) f[forge::kClipHeaderBytes + i] = 0xFF;
+         },
+         "chunk"},
     };
     for (const Case& c : cases) {
         forge::Bytes file = forge::encode_clip(moving_square(64, 40, 3));

@@ -70,8 +70,9 @@ class WalkTheDeck : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         const fs::path game = VANT_GAMEDIR;
+        // Without the disc the opening has no clip, so the deck comes up at a fixed tick.
         tests::link_forged(game, dir_, [&](const fs::path& p) {
-            return p == game / "vant" || p == game / "quorhub";
+            return p == game / "vant" || p == game / "quorhub" || p == game / "DISC";
         });
         pc::set_capture_dir(dir_.string());
         // What a fresh process starts with.

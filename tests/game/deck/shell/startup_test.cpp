@@ -33,9 +33,10 @@ class Startup : public GameTest {
 
     void link_game_files() {
         const fs::path game = VANT_GAMEDIR;
-        // Tests write their own galaxy.
+        // Tests write their own galaxy; without the disc the opening has no clip, so the deck
+        // comes up at a fixed tick.
         tests::link_forged(game, dir_, [&](const fs::path& p) {
-            return p == game / "vant" || p == game / "quorhub" ||
+            return p == game / "vant" || p == game / "quorhub" || p == game / "DISC" ||
                    (p.parent_path() == game / "PACS" && p.stem() == "STARS");
         });
     }
