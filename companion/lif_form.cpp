@@ -17,40 +17,16 @@ TLifFile LifFile;
 
 namespace {
 
-// Eight bits from a 6-bit level: 0 stays 0, 1 to 63 become 4v + 3.
-int Widen(int level) {
-    level = std::clamp(level, 0, 63);
-    return level == 0 ? 0 : 4 * level + 3;
-}
+// The game palette, as the forge writes it: 256 red, green, blue triples.
+constexpr uint8_t kSpritePaletteTable[256][3] = {
+#include "sprite_palette_table.inc"
+};
 
 std::array<QColor, 256> MakePalette() {
     std::array<QColor, 256> table;
-    // Sixteen ramps of sixteen shades; each hue gives the share of red, green and blue.
-    struct Hue {
-        int r, g, b; // in quarters
-    };
-    constexpr Hue kHues[16] = {{4, 1, 1}, {4, 3, 2}, {0, 4, 0}, {4, 0, 0}, {0, 0, 4}, {4, 4, 0},
-                               {0, 4, 4}, {4, 0, 4}, {4, 2, 0}, {2, 4, 0}, {0, 2, 4}, {4, 2, 2},
-                               {2, 4, 2}, {2, 2, 4}, {3, 2, 1}, {4, 4, 4}};
-    for (int group = 0; group < 16; ++group) {
-        for (int shade = 0; shade < 16; ++shade) {
-            const int i = group * 16 + shade;
-            const Hue h = kHues[group];
-            int r, g, b;
-            if (group == 0) { // the warm browns, from black
-                r = shade == 0 ? 0 : 10 + 3 * (shade - 1);
-                g = b = shade == 0 ? 0 : 2 + (shade - 1);
-            } else if (group == 1) { // tans
-                r = 7 + 3 * shade, g = 6 + 3 * shade, b = 4 + 2 * shade;
-            } else if (group == 15) { // greys
-                r = g = b = shade == 0 ? 1 : 4 * shade + 3;
-            } else {
-                const int level = 5 + 4 * shade;
-                r = level * h.r / 4, g = level * h.g / 4, b = level * h.b / 4;
-            }
-            table[size_t(i)] = QColor(Widen(r), Widen(g), Widen(b));
-        }
-    }
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] =
+            QColor(kSpritePaletteTable[i][0], kSpritePaletteTable[i][1], kSpritePaletteTable[i][2]);
     return table;
 }
 

@@ -1,5 +1,8 @@
 #include <QThread>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "companion/lif_form.h"
@@ -182,4 +185,21 @@ TEST(LifPalette, WidensASixBitPalette) {
     for (const QColor& colour : p)
         for (int v : {colour.red(), colour.green(), colour.blue()})
             EXPECT_TRUE(v == 0 || (v % 4 == 3 && v >= 7)) << v;
+}
+
+// The viewer shows the palette the game reads: the CMAP behind the sine table of the forged
+// game directory (16,388 bytes of sine, then the IFF header with its 768 palette bytes).
+TEST(LifPalette, EqualsTheGamePalette) {
+    const auto path = std::filesystem::path(VANT_GAMEDIR) / "PACS" / "DUM_SINE.BIN";
+    std::ifstream f(path, std::ios::binary);
+    if (!f) GTEST_SKIP() << "no forged game directory";
+    const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+    const size_t cmap = bytes.find("CMAP", 16388);
+    ASSERT_NE(cmap, std::string::npos);
+    ASSERT_GE(bytes.size(), cmap + 8 + 768);
+    const auto& p = SpritePalette();
+    for (size_t i = 0; i < 256; ++i) {
+        const auto* c = reinterpret_cast<const uint8_t*>(bytes.data() + cmap + 8 + 3 * i);
+        EXPECT_EQ(p[i], QColor(c[0], c[1], c[2])) << i;
+    }
 }

@@ -94,15 +94,34 @@ TEST(Palette, RowsAreRampsAndColourZeroIsBlack) {
         }
         EXPECT_LT(prev, 256);
         Rgb8 dark = palette_colour(row), bright = palette_colour(row + 15);
-        EXPECT_LE(dark.r + dark.g + dark.b, 45) << "row " << row << " starts near black";
+        // The earth row starts at the viewer's dark brown (31, 27, 19); the others lower.
+        EXPECT_LE(dark.r + dark.g + dark.b, row == 0x10 ? 77 : 45)
+            << "row " << row << " starts near black";
         EXPECT_GE(bright.r + bright.g + bright.b, 450) << "row " << row << " ends bright";
     }
-    // Row 0 is grey.
-    for (int s = 0; s < 16; ++s) {
+    // Row 0 is grey but for its two dark reds.
+    for (int s : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
         Rgb8 c = palette_colour(s);
         EXPECT_EQ(c.r, c.g);
         EXPECT_EQ(c.g, c.b);
     }
+}
+
+// The colours the sprite viewer's built-in table is known by, and its 6-bit widening.
+TEST(Palette, MeetsTheSpriteViewersTellingRowsAsASixBitPalette) {
+    struct Case {
+        int index, r, g, b;
+    };
+    for (const Case c :
+         {Case{0, 0, 0, 0}, Case{1, 43, 11, 11}, Case{2, 55, 15, 15}, Case{16, 31, 27, 19},
+          Case{32, 0, 23, 0}, Case{48, 23, 0, 0}, Case{64, 0, 0, 23}, Case{240, 7, 7, 7},
+          Case{241, 31, 31, 31}, Case{243, 63, 63, 63}}) {
+        const Rgb8 p = palette_colour(c.index);
+        EXPECT_EQ(p.r, c.r) << c.index;
+        EXPECT_EQ(p.g, c.g) << c.index;
+        EXPECT_EQ(p.b, c.b) << c.index;
+    }
+    for (uint8_t v : game_palette()) EXPECT_TRUE(v == 0 || (v % 4 == 3 && v >= 7)) << int(v);
 }
 
 TEST(Palette, NamedRowsHaveTheirHues) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "tools/forge/companion_canvas.h"
+#include "tools/forge/creatures.h"
+#include "tools/forge/palette.h"
 
 namespace forge {
 namespace {
@@ -103,87 +105,23 @@ Bytes ShipPicture(const Ship& s, uint32_t seed) {
     return c.Bmp();
 }
 
-struct Enemy {
-    const char* file;
-    Look look;
-    double scale;
-    int weapon; // 0 none, 1 electrogun, 2 machine gun, 3 rocket launcher, 4 claws
-    bool beast; // the dark beings' roller and dragon
-};
+const char* const kEnemyPictures[20] = {
+    "i_enem1.bmp",   "i_enem2.bmp", "i_enem3_e.bmp", "i_enem3_m.bmp", "i_enem3_r.bmp",
+    "i_cap.bmp",     "p_enem1.bmp", "p_enem2.bmp",   "p_enem3_e.bmp", "p_enem3_m.bmp",
+    "p_enem3_r.bmp", "p_cap.bmp",   "v_enem1.bmp",   "v_enem2.bmp",   "v_enem3.bmp",
+    "v_cap.bmp",     "d_enem1.bmp", "d_enem2.bmp",   "d_enem3.bmp",   "d_cap.bmp"};
 
-const Enemy kEnemies[] = {
-    {"i_enem1.bmp", kImperial, 0.85, 2, false},  {"i_enem2.bmp", kImperial, 0.9, 2, false},
-    {"i_enem3_e.bmp", kImperial, 1.0, 1, false}, {"i_enem3_m.bmp", kImperial, 1.0, 2, false},
-    {"i_enem3_r.bmp", kImperial, 1.0, 3, false}, {"i_cap.bmp", kImperial, 1.1, 1, false},
-    {"p_enem1.bmp", kPirate, 0.75, 0, false},    {"p_enem2.bmp", kPirate, 0.85, 4, false},
-    {"p_enem3_e.bmp", kPirate, 1.0, 1, false},   {"p_enem3_m.bmp", kPirate, 1.0, 2, false},
-    {"p_enem3_r.bmp", kPirate, 1.0, 3, false},   {"p_cap.bmp", kPirate, 1.1, 2, false},
-    {"v_enem1.bmp", kVarg, 1.0, 3, false},       {"v_enem2.bmp", kVarg, 0.95, 4, false},
-    {"v_enem3.bmp", kVarg, 1.05, 2, false},      {"v_cap.bmp", kVarg, 1.15, 1, false},
-    {"d_enem1.bmp", kDark, 1.0, 4, false},       {"d_enem2.bmp", kDark, 0.8, 0, true},
-    {"d_enem3.bmp", kDark, 1.1, 0, true},        {"d_cap.bmp", kDark, 1.2, 1, false},
-};
-
-Bytes EnemyPicture(const Enemy& e, int index) {
+// An enemy's picture: the same model its sprite set is drawn from, in the game palette, so
+// the encyclopedia shows what the player meets on the decks.
+Bytes EnemyPicture(int enemy) {
     Canvas c(320, 300, kKey);
-    const double x = 160, s = e.scale, base = 290;
-    if (e.beast && index == 18) { // the roller: a black sphere with glowing seams
-        c.Disc(x, base - 90, 85, e.look.hull, {8, 4, 12});
-        for (int i = 0; i < 5; ++i)
-            c.Glow(x - 50 + 25 * i, base - 100 + 8 * (i % 2), 10, e.look.light, 0.8);
-    } else if (e.beast) { // the dragon: body, wings and tail
-        c.Polygon({{x - 40, base - 60}, {x, base - 200}, {x + 40, base - 60}}, e.look.hull);
-        c.Polygon({{x - 20, base - 170}, {x - 150, base - 250}, {x - 110, base - 120}},
-                  e.look.dark);
-        c.Polygon({{x + 20, base - 170}, {x + 150, base - 250}, {x + 110, base - 120}},
-                  e.look.dark);
-        c.Polygon({{x - 10, base - 60}, {x + 60, base - 10}, {x + 10, base - 70}}, e.look.hull);
-        c.Disc(x, base - 210, 22, e.look.light, e.look.hull);
-        c.Glow(x, base - 236, 12, {120, 200, 255}, 0.9);
-    } else {
-        c.Polygon({{x - 50 * s, base},
-                   {x - 38 * s, base - 150 * s},
-                   {x, base - 170 * s},
-                   {x + 38 * s, base - 150 * s},
-                   {x + 50 * s, base}},
-                  e.look.hull);
-        c.Polygon({{x - 38 * s, base - 150 * s},
-                   {x - 70 * s, base - 80 * s},
-                   {x - 56 * s, base - 74 * s}},
-                  e.look.dark);
-        c.Polygon({{x + 38 * s, base - 150 * s},
-                   {x + 70 * s, base - 80 * s},
-                   {x + 56 * s, base - 74 * s}},
-                  e.look.dark);
-        c.Disc(x, base - 198 * s, 30 * s, e.look.light, e.look.dark);
-        c.Glow(x - 10 * s, base - 202 * s, 7, {255, 60, 40}, 0.9);
-        c.Glow(x + 10 * s, base - 202 * s, 7, {255, 60, 40}, 0.9);
-        const double hx = x + 62 * s, hy = base - 84 * s;
-        switch (e.weapon) {
-        case 1:
-            c.Polygon({{hx - 6, hy}, {hx + 60, hy - 10}, {hx + 60, hy + 4}, {hx - 6, hy + 12}},
-                      {90, 90, 110});
-            c.Glow(hx + 64, hy - 3, 12, {120, 200, 255}, 0.9);
-            break;
-        case 2:
-            c.Polygon({{hx - 6, hy}, {hx + 70, hy - 6}, {hx + 70, hy + 2}, {hx - 6, hy + 10}},
-                      {60, 60, 60});
-            break;
-        case 3:
-            c.Polygon(
-                {{hx - 20, hy - 14}, {hx + 60, hy - 20}, {hx + 60, hy + 6}, {hx - 20, hy + 12}},
-                {80, 80, 70});
-            c.Disc(hx + 60, hy - 7, 10, {200, 80, 40}, {60, 20, 10});
-            break;
-        case 4:
-            for (int k = 0; k < 3; ++k)
-                c.Polygon({{hx, hy + k * 6}, {hx + 40, hy - 18 + k * 12}, {hx + 4, hy + 4 + k * 6}},
-                          {220, 220, 230});
-            break;
-        default:
-            break;
-        }
-    }
+    const std::vector<uint8_t> px = creature_portrait(creature_set_of_enemy(enemy), 320, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (const uint8_t i = px[size_t(y * 320 + x)]) {
+                const Rgb8 p = palette_colour(i);
+                c.set(x, y, {p.r, p.g, p.b});
+            }
     // The key colour must stay in the bottom-left pixel for transparency.
     c.set(0, c.height() - 1, kKey);
     return c.Bmp();
@@ -250,9 +188,8 @@ void forge_companion_encyclopedia(const Output& out) {
     uint32_t seed = 500;
     for (const Ship& ship : kShips)
         out.write(std::string("BITMAPS\\SHIPS\\") + ship.file + ".bmp", ShipPicture(ship, seed++));
-    int index = 1;
-    for (const Enemy& enemy : kEnemies)
-        out.write(std::string("BITMAPS\\ENEM\\") + enemy.file, EnemyPicture(enemy, index++));
+    for (int enemy = 1; enemy <= 20; ++enemy)
+        out.write(std::string("BITMAPS\\ENEM\\") + kEnemyPictures[enemy - 1], EnemyPicture(enemy));
     for (int n = 0; n <= 6; ++n)
         out.write("BITMAPS\\STASIS\\stas" + std::to_string(n) + ".bmp", StasisPicture(n));
     for (int n = 0; n <= 4; ++n)

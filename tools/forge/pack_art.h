@@ -28,9 +28,6 @@ struct BankSpec {
 };
 const std::vector<BankSpec>& image_banks();
 
-// Frames each monster sprite set needs (its animations' last frame + 1).
-int monster_frame_count(int set);
-Bytes make_monster_sprites(int set);
 Bytes make_object_archive(int race);
 Bytes make_overlay_archive();
 Bytes make_turnies_archive();

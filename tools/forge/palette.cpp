@@ -14,6 +14,8 @@ struct Key {
 
 // Each row is a piecewise-linear ramp through its keys (shade 0 first, shade 15 last). Every
 // component is non-decreasing along a row, so brightness rises strictly from shade to shade.
+// The keys at shades 0 to 3 of rows 0x00 to 0x40 and 0xF0 are the colours the companion's
+// sprite viewer is known to hold there; the viewer compiles this very table.
 struct RowDesign {
     int row;
     std::vector<Key> keys;
@@ -21,11 +23,13 @@ struct RowDesign {
 
 const std::vector<RowDesign>& row_designs() {
     static const std::vector<RowDesign> rows = {
-        {0x00, {{0, 0, 0, 0}, {15, 255, 255, 255}}},
-        {0x10, {{0, 8, 5, 2}, {10, 150, 100, 55}, {15, 236, 204, 156}}},
-        {0x20, {{0, 2, 10, 3}, {10, 44, 192, 52}, {15, 196, 255, 176}}},
-        {0x30, {{0, 16, 2, 2}, {10, 214, 32, 24}, {15, 255, 206, 184}}},
-        {0x40, {{0, 3, 4, 22}, {10, 44, 84, 232}, {15, 184, 212, 255}}},
+        // Shades 1 and 2 of row 0 are the two dark reds the sprite viewer's table holds there.
+        {0x00,
+         {{0, 0, 0, 0}, {1, 43, 11, 11}, {2, 55, 15, 15}, {3, 59, 59, 59}, {15, 255, 255, 255}}},
+        {0x10, {{0, 31, 27, 19}, {10, 150, 100, 55}, {15, 236, 204, 156}}},
+        {0x20, {{0, 0, 23, 0}, {10, 44, 192, 52}, {15, 196, 255, 176}}},
+        {0x30, {{0, 23, 0, 0}, {10, 214, 32, 24}, {15, 255, 206, 184}}},
+        {0x40, {{0, 0, 0, 23}, {10, 44, 84, 232}, {15, 184, 212, 255}}},
         {0x50, {{0, 12, 10, 2}, {10, 226, 206, 32}, {15, 255, 255, 196}}},
         {0x60, {{0, 10, 3, 14}, {10, 160, 52, 204}, {15, 242, 196, 255}}},
         {0x70, {{0, 12, 7, 1}, {10, 204, 140, 20}, {15, 255, 228, 144}}},
@@ -36,9 +40,16 @@ const std::vector<RowDesign>& row_designs() {
         {0xC0, {{0, 6, 8, 2}, {10, 112, 132, 46}, {15, 214, 228, 152}}},
         {0xD0, {{0, 20, 2, 0}, {5, 176, 32, 0}, {10, 255, 144, 12}, {15, 255, 252, 204}}},
         {0xE0, {{0, 3, 8, 16}, {10, 92, 162, 232}, {15, 222, 242, 255}}},
-        {0xF0, {{0, 10, 12, 18}, {10, 98, 108, 134}, {15, 202, 212, 232}}},
+        {0xF0,
+         {{0, 7, 7, 7}, {1, 31, 31, 31}, {3, 63, 63, 63}, {10, 98, 108, 134}, {15, 202, 212, 232}}},
     };
     return rows;
+}
+
+// A component as the DAC keeps it, widened back to eight bits: 0, or 4v + 3 for v = 1..63.
+uint8_t six_bit_level(int c) {
+    if (c < 5) return 0;
+    return uint8_t(4 * std::clamp((c - 3 + 2) / 4, 1, 63) + 3);
 }
 
 std::array<uint8_t, 768> build_palette() {
@@ -52,7 +63,7 @@ std::array<uint8_t, 768> build_palette() {
             // Integer interpolation, rounded to nearest: exact and platform-independent.
             int span = b.shade - a.shade, t = s - a.shade;
             auto lerp = [&](int x, int y) {
-                return uint8_t((x * (span - t) + y * t + span / 2) / span);
+                return six_bit_level((x * (span - t) + y * t + span / 2) / span);
             };
             size_t i = size_t(d.row + s) * 3;
             p[i] = lerp(a.r, b.r);

@@ -6,7 +6,8 @@
 //
 // | Row  | Name        | Meaning in the game                                                  |
 // |------|-------------|----------------------------------------------------------------------|
-// | 0x00 | grey        | neutral grey ramp, colour 0 is pure black (clears, outlines)         |
+// | 0x00 | grey        | neutral grey ramp, colour 0 is pure black (clears, outlines); shades |
+// |      |             | 1 and 2 are dark reds (kept from the sprite viewer's table)          |
 // | 0x10 | earth       | browns: soil, wood, rock; automap pod lines 0x13                     |
 // | 0x20 | green       | "Green" key 0x27; message fade ink 0x24..0x2F; glow row of buttons   |
 // |      |             | (jump, quit, time compression); readout ink 0x28/0x29/0x2A           |
@@ -47,6 +48,7 @@ struct Rgb8 {
 };
 
 // The 768 bytes of the palette: 256 triples of 8-bit red, green, blue (a CMAP chunk's data).
+// Every component is 0 or 4v + 3 (v = 1..63): a 6-bit DAC palette widened to eight bits.
 const std::array<uint8_t, 768>& game_palette();
 inline Rgb8 palette_colour(int index) {
     const auto& p = game_palette();

@@ -1,0 +1,142 @@
+// What can be checked of the art without an eye: buttons carry their captions inside their
+// rectangles and clear of what the game draws there, every creature and facing has its own
+// picture, and the items differ from one another.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/deck/shell/options_screen.h"
+#include "tools/forge/creatures.h"
+#include "tools/forge/deck_art.h"
+#include "tools/forge/palette.h"
+
+namespace forge {
+namespace {
+
+// Caption ink: a bright shade (10 or more) inside a rectangle shrunk past its frame and bevel,
+// where button faces and frames are darker.
+int ink_pixels(const std::vector<uint8_t>& px, int pitch, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0 + 2; y <= y1 - 2; ++y)
+        for (int x = x0 + 2; x <= x1 - 2; ++x) n += (px[size_t(y * pitch + x)] & 15) >= 10;
+    return n;
+}
+
+TEST(ArtReadability, EveryOptionsButtonCarriesACaptionClearOfTheGamesDrawing) {
+    const std::vector<uint8_t> px = draw_options_screen();
+    for (int i = 0; i < kOptionsButtonCount; ++i) {
+        const ButtonRect& r = g_options_buttons[i];
+        EXPECT_GE(ink_pixels(px, 640, r.x0, r.x1, r.y0, r.y1), 20) << "button " << i;
+    }
+    // The slider bars are the game's: nothing of the picture shows under them.
+    for (int y0 : {244, 268})
+        for (int y = y0; y < y0 + 11; ++y)
+            for (int x = 475; x < 557; ++x) EXPECT_EQ(px[size_t(y * 640 + x)], 0) << x << "," << y;
+    // The glows lift palette row 0x20 by five (Load, Save, Quit) or eight (the lights)
+    // steps: every such pixel of their rectangles stays in its row.
+    struct Glow {
+        int x, y, w, h, steps;
+    };
+    for (const Glow g :
+         {Glow{426, 142, 55, 19, 5}, Glow{534, 142, 55, 19, 5}, Glow{430, 442, 151, 19, 5},
+          Glow{578, 245, 31, 10, 8}, Glow{578, 269, 31, 10, 8}})
+        for (int y = g.y; y < g.y + g.h; ++y)
+            for (int x = g.x; x < g.x + g.w; ++x) {
+                const uint8_t c = px[size_t(y * 640 + x)];
+                if ((c & 0xF0) == kPaletteRowGreen) {
+                    EXPECT_LE((c & 15) + g.steps, 15) << x << "," << y;
+                }
+            }
+}
+
+TEST(ArtReadability, PodDialogButtonsAreCaptionedAndGlowInTheirRow) {
+    for (int index : {158, 159}) {
+        IndexedImage b;
+        ASSERT_TRUE(deck_dialog_icon(index, &b));
+        ASSERT_EQ(b.width, 88);
+        ASSERT_EQ(b.height, 23);
+        EXPECT_GE(ink_pixels(b.pixels, 88, 0, 87, 0, 22), 20) << index;
+        // The highlight adds up to four to every pixel of row 0xD0.
+        for (uint8_t c : b.pixels)
+            if ((c & 0xF0) == kPaletteRowMolten) {
+                EXPECT_LE((c & 15) + 4, 15) << index;
+            }
+    }
+    IndexedImage a, t;
+    deck_dialog_icon(158, &a);
+    deck_dialog_icon(159, &t);
+    EXPECT_NE(a.pixels, t.pixels) << "absorb and take must look different";
+}
+
+TEST(ArtReadability, KeyIndicatorsAreTheOnlyRecolourablePixelsOfThePanel) {
+    const std::vector<uint8_t> px = draw_play_console();
+    auto steel = [&](int x, int y) { return (px[size_t(y * 640 + x)] & 0xF0) == kPaletteRowSteel; };
+    const int places[8][2] = {{8, 441},   {8, 451},   {8, 461},   {8, 471},
+                              {619, 441}, {619, 451}, {619, 461}, {619, 471}};
+    int inside = 0;
+    for (const auto& p : places)
+        for (int y = p[1]; y < p[1] + 5; ++y)
+            for (int x = p[0]; x < p[0] + 13; ++x) inside += steel(x, y);
+    EXPECT_GE(inside, 8 * 20) << "each indicator shows a key glyph the game can recolour";
+    int outside = 0;
+    for (int y = 400; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool in = false;
+            for (const auto& p : places)
+                in = in || (x >= p[0] && x < p[0] + 13 && y >= p[1] && y < p[1] + 5);
+            outside += !in && steel(x, y);
+        }
+    EXPECT_EQ(outside, 0);
+}
+
+int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n + int(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+}
+
+TEST(ArtReadability, TheTwentySpriteSetsDifferPairwiseAndShowTheirFacing) {
+    std::vector<Bytes> files;
+    std::vector<std::vector<uint8_t>> fronts;
+    for (int set = 0; set < 20; ++set) {
+        files.push_back(make_monster_sprites(set));
+        fronts.push_back(creature_frame(set, CreatureAction::Stand, 4, 0, 1));
+    }
+    for (int a = 0; a < 20; ++a)
+        for (int b = a + 1; b < 20; ++b) {
+            EXPECT_NE(files[a], files[b]) << a << " and " << b;
+            EXPECT_GT(differing(fronts[a], fronts[b]), 150) << a << " and " << b << " look alike";
+        }
+    // Every facing of the walk has its own picture.
+    for (int set = 0; set < 20; ++set)
+        for (int d = 0; d < 8; ++d)
+            for (int e = d + 1; e < 8; ++e)
+                EXPECT_GT(differing(creature_frame(set, CreatureAction::Walk, d, 0, 8),
+                                    creature_frame(set, CreatureAction::Walk, e, 0, 8)),
+                          20)
+                    << "set " << set << " directions " << d << " and " << e;
+}
+
+TEST(ArtReadability, KeysPiecesAndEnergyDifferFromOneAnother) {
+    const std::vector<SpriteFrames> items = object_sprites(0);
+    // Keys 0..7, Stasis parts 24..29, Nova parts 30..33, energy 34.
+    std::vector<int> entries = {0, 1, 2, 3, 4, 5, 6, 7, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            EXPECT_GT(
+                differing(items[size_t(entries[i])].frames[0], items[size_t(entries[j])].frames[0]),
+                20)
+                << entries[i] << " and " << entries[j];
+    // A key's colour is the indicator's: red, green, blue, yellow, purple, gold, grey, cyan.
+    const int rows[8] = {kPaletteRowRed,    kPaletteRowGreen, kPaletteRowBlue, kPaletteRowYellow,
+                         kPaletteRowPurple, kPaletteRowGold,  kPaletteRowDim,  kPaletteRowCyan};
+    for (int k = 0; k < 8; ++k) {
+        int in_row = 0, drawn = 0;
+        for (uint8_t c : items[size_t(k)].frames[0])
+            drawn += c != 0, in_row += c != 0 && (c & 0xF0) == rows[k];
+        EXPECT_GT(in_row, drawn * 9 / 10) << "key " << k;
+    }
+}
+
+} // namespace
+} // namespace forge
