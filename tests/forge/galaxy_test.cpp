@@ -52,12 +52,17 @@ TEST(Galaxy, TheForgedTableMeetsTheReadersRulesAndTheCampaignsNeeds) {
 TEST(Galaxy, FaultsNameTheSystem) {
     const char* bad[] = {
         "Aa | imperial | 0 | 0 | - | 0 0 0 | | 1\nBb | free | 0 | 0 | - | 1 1 1 | |\n",
-        "Aa | nobody | 0 | 0 | - | 0 0 0 | |\n", "Aa | free | 0 | 0 | 49 | 0 0 0 | |\n"};
+        "Aa | nobody | 0 | 0 | - | 0 0 0 | |\n", "Aa | free | 0 | 0 | 49 | 0 0 0 | |\n",
+        // Base 0 is the player's own deck, the start system's only.
+        "Aa | free | 0 | 0 | - | 0 0 0 | |\nBb | free | 0 | 0 | 0 | 1 1 1 | |\n"};
     for (const char* text : bad)
         EXPECT_THROW(forge::compile_galaxy(forge::parse_galaxy(text)), std::runtime_error) << text;
     EXPECT_EQ(
         forge::compile_galaxy(forge::parse_galaxy("Aa | free | 1 | 2 | 3 | 4 5 6 | 0 base |\n"))
             .size(),
+        48u);
+    EXPECT_EQ(
+        forge::compile_galaxy(forge::parse_galaxy("Aa | free | 1 | 2 | 0 | 4 5 6 | |\n")).size(),
         48u);
 }
 

@@ -43,6 +43,7 @@
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/cargo/cargo_screen.h"
+#include "game/space/teleport/teleport_screen.h"
 #include "tests/linked_tree.h"
 
 // Every module's data as at program start, so that no test sees what an earlier one left.
@@ -73,6 +74,7 @@ inline void reset_every_module() {
     reset_draw_state();
     reset_packs();
     reset_cargo_screen();
+    reset_teleport_screen();
     g_upgrade_budget = 0;
     g_status_system = 0;
     std::memset(g_star_backup, 0, sizeof g_star_backup);

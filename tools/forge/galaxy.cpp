@@ -13,6 +13,9 @@ namespace {
 constexpr int kMaxSystems = 255;
 constexpr int kBaseCount = 49;
 constexpr int kNameChars = 15;
+// The player starts in system 94 of a galaxy that has it, else in system 0; base 0 is the
+// player's own deck and belongs to that system alone.
+constexpr size_t kStartSystem = 94;
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
@@ -101,6 +104,10 @@ Bytes compile_galaxy(const GalaxySource& source) {
         if (f[4] != "-") {
             base = uint16_t(number_in(f[4], 0, kBaseCount - 1, i, "base"));
             if (!bases.insert(base).second) fault(i, "base " + f[4] + " is used twice");
+            const size_t start = count > kStartSystem ? kStartSystem : 0;
+            if (base == 0 && i != start)
+                fault(i, "base 0 is the player's own ship: only the "
+                         "start system may have it");
         }
         std::vector<std::string> xyz = words(f[5]);
         if (xyz.size() != 3) fault(i, "three coordinates are needed");

@@ -167,11 +167,15 @@ void give_list_a_nameable_head(ShipRecord* player, const StarSystem* system) {
 
 } // namespace
 
+int32_t start_system(uint32_t star_count) {
+    return star_count > uint32_t(kStartSystem) ? kStartSystem : 0;
+}
+
 void start_new_campaign() {
     const uint32_t count = star_count_in_table();
     if (count == 0) return;
     std::memcpy(g_star_backup, g_star_systems, count * kStarRecordBytes);
-    g_current_system = g_star_cursor = count > uint32_t(kStartSystem) ? kStartSystem : 0;
+    g_current_system = g_star_cursor = start_system(count);
     g_selected_link = 0;
     g_ship_high_water = 0;
     g_ship_free_head = -1;

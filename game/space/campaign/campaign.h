@@ -9,6 +9,9 @@
 extern int32_t g_upgrade_budget;
 extern const uint8_t g_ship_loadouts[14][18];
 
+// The system a new game starts in: 94 in a galaxy that has it, else 0. Its planetary base 0
+// is the player's own ship.
+int32_t start_system(uint32_t star_count);
 void start_new_campaign();
 void create_player_ship_and_fleet();
 void populate_current_system();

@@ -206,7 +206,7 @@ std::string check_space_values(const GameState& s) {
     const int32_t t = s.time_compression;
     if (t != 1 && t != 2 && t != 4 && t != 8 && t != 16) return fault("time compression %d", t);
     if (s.teleport_ship_count < 0 || s.teleport_ship_count >= kShipPoolSize ||
-        s.teleport_selection < 0 || s.teleport_selection > s.teleport_ship_count)
+        s.teleport_selection < -1 || s.teleport_selection > s.teleport_ship_count)
         return fault("teleport entry %d of %d", s.teleport_selection, s.teleport_ship_count);
     if (s.target_index < 0 || s.target_index >= kShipPoolSize)
         return fault("target position %d", s.target_index);
@@ -214,6 +214,8 @@ std::string check_space_values(const GameState& s) {
         if (s.ew_panel_states[e] >= kPanelStates || s.ew_devices[e] >= kDeviceCount)
             return fault("warfare panel %d in state %u with device %u", e, s.ew_panel_states[e],
                          s.ew_devices[e]);
+    // The jam table takes 4 levels at the most.
+    if (s.jam_reduction > 4) return fault("a jam of %u levels", s.jam_reduction);
     if (s.map_distance < -100 || s.map_distance > 600 || s.map_height < -100 || s.map_height > 100)
         return fault("galaxy map view at distance %d, height %d", s.map_distance, s.map_height);
     // The view's angles turn by small steps without a mask: far from overflowing in any game.

@@ -360,9 +360,11 @@ void present_and_flip() {
     input_block().flip_request = 0xFFFF;
 }
 
-// Base numbers name the decks of the planetary bases: a pick above the last one is none.
+// Base numbers name the decks of the planetary bases: a pick above the last one is none, and
+// so is 0, the player's own ship, anywhere but in the start system.
 int32_t pick_base_number() {
     const int32_t v = pick_number();
+    if (v == 0 && g_star_cursor != start_system(star_count_in_table())) return -1;
     return v <= kLastBaseNumber ? v : -1;
 }
 

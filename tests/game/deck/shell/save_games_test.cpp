@@ -266,6 +266,7 @@ TEST_F(SaveGames, DamagedSavesAreRefusedAndTheGameStaysAsItWas) {
         {"teleport entry",
          [](std::vector<uint8_t>&, GameState& s) { s.teleport_selection = 1; }},
         {"panel state", [](std::vector<uint8_t>&, GameState& s) { s.ew_panel_states[1] = 5; }},
+        {"jam", [](std::vector<uint8_t>&, GameState& s) { s.jam_reduction = 5; }},
         {"cargo item", [](std::vector<uint8_t>&, GameState& s) { s.cargo_items[3] = 18; }},
         {"galaxy record",
          [](std::vector<uint8_t>&, GameState& s) {

@@ -154,6 +154,18 @@ TEST_F(Editor, TheShipListHoldsSevenAndTheBaseCellSetsOneBase) {
     click(20 * 1 + 3, 20 * 3 + 3); // 0x31 = 49: no deck has that base
     add_ship_entry(bx, by);
     EXPECT_EQ(g_star_systems[s].base_number, 1);
+    click(3, 3); // 0, the player's own ship: this galaxy starts in system 0
+    add_ship_entry(bx, by);
+    EXPECT_EQ(g_star_systems[s].base_number, 0);
+    const int other = add_at(40, 0, 0);
+    g_star_cursor = other;
+    click(3, 3); // but no other system may have it
+    add_ship_entry(bx, by);
+    EXPECT_EQ(g_star_systems[other].base_number, 0xFFFF);
+    g_star_cursor = s;
+    click(20 * 1 + 3, 20 * 0 + 3);
+    add_ship_entry(bx, by);
+    EXPECT_EQ(g_star_systems[s].base_number, 1);
 
     for (int i = 0; i < 6; ++i) {
         const auto [x, y] = cell(8);
