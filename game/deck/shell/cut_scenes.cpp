@@ -41,6 +41,9 @@ void map_bank(uint16_t bank) {
 // The opening and closing sequences: the picture already on screen, the clip between two
 // showings of it; Esc ends it at once, without the fades and the second showing.
 void play_picture_sequence(uint32_t action) {
+    // The clip plays in mode 2 (its frames are not drawn into the back buffer); the caller
+    // gets its own mode back, so the deck after the victory is a deck again.
+    const int32_t mode = g_game_mode;
     InputTimerBlock& b = input_block();
     b.countdown = 300;
     b.last_key = 0;
@@ -89,6 +92,7 @@ void play_picture_sequence(uint32_t action) {
     }
     free_picture_block();
     free_clip_channels();
+    g_game_mode = mode;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/deck/shell/cut_scenes.h"
+#include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/shell/startup.h"
 #include "game/pc/machine.h"
@@ -126,6 +127,7 @@ TEST_F(CutScenes, TheOpeningHoldsThePicture300TicksPlaysAFrameEvery3TicksAndHold
         EXPECT_LE(elapsed(), shown_again + 122) << c.clip;
         EXPECT_EQ(g_picture_block, 0u);
         EXPECT_EQ(g_clip_channels_set_up, 0) << "the channels are freed";
+        EXPECT_EQ(g_game_mode, 0) << "the deck's mode again";
         stop_game_timer();
     }
 }
