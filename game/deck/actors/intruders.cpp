@@ -13,9 +13,10 @@
 #include "game/platform/maths.h"
 #include "game/platform/sound.h"
 #include "game/platform/text.h"
-#include "game/space/campaign/boarding_pending.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_texts.h"
+#include "game/space/combat/device_panel.h"
+#include "game/space/combat/weapons.h"
 
 const int32_t g_intruder_kinds[4] = {13, 4, 19, 0};
 

@@ -7,7 +7,6 @@
 #include "game/deck/render/renderer.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/game_state.h"
-#include "game/deck/shell/options_pending.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/shell/save_games.h"
@@ -24,6 +23,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/star_system.h"
+#include "game/space/combat/cockpit.h"
 
 int32_t g_selected_slot = kNoSlot;
 uint8_t g_slot_colours[8] = {};

@@ -21,6 +21,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/cargo/cargo_screen.h"
+#include "game/space/combat/combat_pending.h"
 #include "game/space/combat/space_combat.h"
 #include "game/space/flight/system_flight.h"
 #include "game/space/galaxy_map/galaxy_map.h"

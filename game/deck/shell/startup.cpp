@@ -13,6 +13,7 @@
 #include "game/pc/dos.h"
 #include "game/platform/cd_audio.h"
 #include "game/platform/clips.h"
+#include "game/platform/draw.h"
 #include "game/platform/files.h"
 #include "game/platform/heap.h"
 #include "game/platform/iff.h"
@@ -23,6 +24,7 @@
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign_check.h"
+#include "game/space/combat/space_combat.h"
 #include "game/space/galaxy_map/galaxy_map.h"
 
 char g_map_path[kPathBufferSize] = "MAP.ZUL";
@@ -216,6 +218,8 @@ void reset_startup_state() {
     reset_galaxy_map();
     reset_sound_state();
     reset_clips();
+    reset_draw_state();
+    reset_combat_state();
 }
 
 int game_main(int argc, char** argv) {

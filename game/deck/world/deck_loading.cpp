@@ -104,6 +104,7 @@ pc::Linear texture_name_address(const char* name) {
 void reset_deck_loading() {
     g_texture_names = 0;
     g_deck_path[0] = 0;
+    g_deck_map_header = {};
 }
 
 int32_t build_ship_deck_path(int ship_type, uint8_t deck_byte) {

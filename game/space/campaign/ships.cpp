@@ -12,6 +12,9 @@
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
+#include "game/space/combat/combat_pending.h"
+#include "game/space/combat/device_panel.h"
+#include "game/space/combat/space_combat.h"
 
 const char* const g_device_names[kDeviceCount] = {
     "Cloaker",  "Demat",    "De-Cloaker", "Turbo",       "Shield Flare", "Divertor",

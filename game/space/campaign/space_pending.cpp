@@ -6,6 +6,3 @@ __attribute__((weak)) int32_t g_planet_positions[8][2] = {};
 __attribute__((weak)) int32_t g_view_centre_x = 320;
 __attribute__((weak)) int32_t g_view_centre_y = 172;
 __attribute__((weak)) void draw_flight_system_view() {}
-__attribute__((weak)) void restart_target_cycle() {}
-__attribute__((weak)) void draw_device_panel() {}
-__attribute__((weak)) void update_weapon_charge_display() {}

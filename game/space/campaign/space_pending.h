@@ -1,7 +1,7 @@
 // Routines and values the ship pool, the campaign and the fleet use whose owners are still
-// being written: the system view and flight screen, combat and the cockpit panels. Each
-// has a weak definition in space_pending.cpp, so the owner's real one replaces it; delete the
-// line here when the owner has landed.
+// being written: the system view and flight screen. Each has a weak definition in
+// space_pending.cpp, so the owner's real one replaces it; delete the line here when the owner
+// has landed.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,4 @@ extern int32_t g_planet_count;           // system view: planets of the view bui
 extern int32_t g_planet_positions[8][2]; // system view: screen x, y of each planet
 extern int32_t g_view_centre_x;          // system view: screen point of the sun
 extern int32_t g_view_centre_y;
-void draw_flight_system_view();      // flight: the current system's view
-void restart_target_cycle();         // combat: the player's target search
-void draw_device_panel();            // cockpit: the device panel
-void update_weapon_charge_display(); // cockpit: the weapon charge bar
+void draw_flight_system_view(); // flight: the current system's view

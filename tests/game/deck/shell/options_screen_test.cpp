@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/deck/player/hands.h"
-#include "game/deck/shell/options_pending.h"
 #include "game/platform/cd_audio.h"
 #include "game/deck/shell/startup.h"
 #include "tests/game/deck/shell/options_fixture.h"

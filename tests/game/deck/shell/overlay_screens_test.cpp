@@ -51,6 +51,12 @@ class OverlayScreens : public GameTest {
         GameTest::TearDown();
     }
     ShipRecord& ship() { return *reinterpret_cast<ShipRecord*>(g_game_state.ship_pool); }
+    // Screens that run until Esc get it pressed.
+    static void queue_escape() {
+        install_keyboard_handlers();
+        pc::keyboard_queue_byte(0x01);
+        pc::keyboard_queue_byte(0x81);
+    }
     // What every opener leaves behind: the deck, its width and packs, no key held.
     void expect_back_on_the_deck(const char* which) {
         EXPECT_EQ(g_game_mode, 0) << which;
@@ -69,12 +75,8 @@ TEST_F(OverlayScreens, EveryOpenerReturnsToTheDeckWithNoKeyHeld) {
         g_message_line.message_frames = 50;
         input_block().control_bits = kKeyBitForward; // walking when the screen opens
         input_block().last_key = 0x11;
-        if (screen == 0 || screen == 3 || screen == 4 || screen == 5) {
-            // The galaxy map, cargo, teleport and the automap run until Esc.
-            install_keyboard_handlers();
-            pc::keyboard_queue_byte(0x01);
-            pc::keyboard_queue_byte(0x81);
-        }
+        // All but flight run until Esc.
+        if (screen != 1) queue_escape();
         g_overlay_screens[screen]();
         expect_back_on_the_deck(names[screen]);
     }

@@ -1,0 +1,30 @@
+// Routines and values combat uses whose owners are still being written: flight (the combat
+// set-up, the ships of the system, the shields readout, the device widgets), the system view
+// (its circle), electronic warfare, the clip player and the cut-scenes. Each has a weak
+// definition in combat_pending.cpp, so the owner's real one replaces it; delete the line here
+// when the owner has landed.
+#pragma once
+
+#include <cstdint>
+
+#include "game/space/campaign/ship_record.h"
+
+void start_space_combat();                                             // flight: places the ships
+void place_ship_in_space(ShipRecord* ship, int32_t map_distance);      // flight
+void join_combat_if_fighting(ShipRecord* ship, int32_t map_distance);  // flight
+void move_system_ships();                                              // flight: the map movement
+void compute_intercept_3d(ShipRecord* shot, const ShipRecord* target); // flight: a shot's aim
+void draw_shields_readout();                                           // flight: shared readout
+void draw_weapon_charge();                                             // device widgets: the bars
+void update_weapon_charge_display();                                   // device widgets
+void draw_device_widget(const DeviceSlot& slot, uint32_t offset, int device); // device widgets
+void draw_turbo_level_boxes(uint32_t offset);                                 // device widgets
+void draw_disguise_choice(uint32_t offset);                                   // device widgets
+void draw_circle(int32_t radius);                                             // system view
+void open_ew_from_combat();                                                   // electronic warfare
+extern uint32_t g_clip_requests[8][2]; // clips: per channel the current and queued clip code
+extern uint32_t g_clip_owners[8][2];   // clips: and their owners
+void request_clip(int32_t channel, uint32_t code, uint32_t owner); // clips
+void request_weapon_clip();                                        // clips: channel 5
+void end_clip(int32_t channel);                                    // clips
+[[noreturn]] void play_space_death_sequence();                     // cut-scenes
