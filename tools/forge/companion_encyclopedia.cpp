@@ -9,6 +9,7 @@
 #include "tools/forge/companion_canvas.h"
 #include "tools/forge/creatures.h"
 #include "tools/forge/palette.h"
+#include "tools/forge/ship_models.h"
 
 namespace forge {
 namespace {
@@ -29,33 +30,6 @@ constexpr Look kImperial{{70, 90, 150}, {150, 180, 240}, {20, 30, 90}};
 constexpr Look kPirate{{70, 130, 70}, {160, 220, 130}, {20, 60, 20}};
 constexpr Look kVarg{{140, 50, 40}, {230, 140, 110}, {70, 10, 10}};
 constexpr Look kDark{{40, 36, 48}, {150, 140, 60}, {30, 8, 50}};
-constexpr Look kPrototype{{150, 80, 160}, {230, 190, 240}, {60, 20, 70}};
-
-struct Ship {
-    const char* file;
-    const char* name;
-    Look look;
-    double length, height; // hull half-sizes in pixels
-    int fins;              // spikes along the hull
-    bool station;
-};
-
-const Ship kShips[] = {
-    {"eradic", "VIDUDAZERA PROTOTYPE", kPrototype, 110, 26, 2, false},
-    {"d_ship", "BLACK SHIP", kDark, 150, 52, 6, false},
-    {"i_scout", "IMPERIAL SCOUT", kImperial, 80, 18, 0, false},
-    {"i_enforc", "IMPERIAL ENFORCER", kImperial, 120, 30, 2, false},
-    {"i_cruis", "IMPERIAL CRUISER", kImperial, 140, 32, 3, false},
-    {"i_sbase", "IMPERIAL STARBASE", kImperial, 70, 70, 4, true},
-    {"p_maraud", "PIRATE MARAUDER", kPirate, 85, 20, 1, false},
-    {"p_frigat", "PIRATE FRIGATE", kPirate, 115, 28, 2, false},
-    {"p_gall", "PIRATE GALLEON", kPirate, 140, 36, 3, false},
-    {"p_hout", "PIRATE HIDEOUT", kPirate, 72, 66, 5, true},
-    {"v_stalk", "VARG STALKER", kVarg, 85, 20, 3, false},
-    {"v_destr", "VARG DESTROYER", kVarg, 120, 30, 4, false},
-    {"v_anihil", "VARG ANNIHILATOR", kVarg, 145, 38, 5, false},
-    {"v_tower", "VARG BATTLETOWER", kVarg, 50, 80, 6, true},
-};
 
 void Space(Canvas& c, uint32_t seed, Rgb nebula) {
     c.VerticalGradient({2, 2, 12}, {6, 6, 22});
@@ -66,42 +40,21 @@ void Space(Canvas& c, uint32_t seed, Rgb nebula) {
     c.Stars(seed + 1, c.width() * c.height() / 250);
 }
 
-Bytes ShipPicture(const Ship& s, uint32_t seed) {
+// The ship as the combat screen's sprites show it: the same model, from its right side.
+Bytes ShipPicture(const ShipModel& s, uint32_t seed) {
     Canvas c(350, 195, {});
-    Space(c, seed, s.look.dark);
-    const double cx = 175, cy = 92, l = s.length, h = s.height;
-    if (s.station) {
-        c.Disc(cx, cy, h, s.look.hull, s.look.dark);
-        c.Disc(cx, cy, h * 0.45, s.look.light, s.look.hull);
-        for (int i = 0; i < s.fins; ++i) {
-            const double a = 2 * M_PI * i / s.fins;
-            const double dx = std::cos(a), dy = std::sin(a);
-            c.Polygon({{cx + dx * h * 0.8 - dy * 6, cy + dy * h * 0.8 + dx * 6},
-                       {cx + dx * (h + 22), cy + dy * (h + 22)},
-                       {cx + dx * h * 0.8 + dy * 6, cy + dy * h * 0.8 - dx * 6}},
-                      s.look.light);
+    const Rgb dark{s.look->dark[0], s.look->dark[1], s.look->dark[2]};
+    const Rgb light{s.look->light[0], s.look->light[1], s.look->light[2]};
+    Space(c, seed, dark);
+    const ShipSprite ship = render_ship_profile(s.type, 330, 168);
+    for (int y = 0; y < ship.height; ++y)
+        for (int x = 0; x < ship.width; ++x) {
+            const uint8_t index = ship.pixels[size_t(y) * size_t(ship.width) + size_t(x)];
+            if (index == 0) continue;
+            const Rgb8 p = palette_colour(index);
+            c.set(10 + x, 6 + y, {p.r, p.g, p.b});
         }
-    } else {
-        c.Polygon({{cx - l, cy + h * 0.3},
-                   {cx + l * 0.2, cy - h},
-                   {cx + l, cy - h * 0.2},
-                   {cx + l * 0.9, cy + h * 0.4},
-                   {cx - l * 0.2, cy + h}},
-                  s.look.hull);
-        c.Polygon({{cx - l * 0.5, cy}, {cx + l * 0.3, cy - h * 0.6}, {cx + l * 0.7, cy - h * 0.1}},
-                  s.look.light);
-        for (int i = 0; i < s.fins; ++i) {
-            const double x = cx - l * 0.5 + l * 1.1 * (i + 0.5) / s.fins;
-            c.Polygon({{x - 8, cy - h * 0.55}, {x - 18, cy - h - 16}, {x + 4, cy - h * 0.6}},
-                      s.look.dark);
-        }
-        c.Glow(cx - l, cy + h * 0.3, 18, {255, 170, 80}, 0.9);
-    }
-    Rng rng(seed + 9);
-    for (int i = 0; i < 12; ++i)
-        c.set(int(cx - l * 0.4 + rng.unit() * l * 0.9), int(cy - h * 0.2 + rng.unit() * h * 0.5),
-              {255, 240, 160});
-    c.Text(s.name, 8, 188, 12, Mix(s.look.light, {255, 255, 255}, 0.4));
+    c.Text(s.name, 8, 188, 12, Mix(light, {255, 255, 255}, 0.4));
     return c.Bmp();
 }
 
@@ -186,7 +139,7 @@ void CopyText(const Output& out, const char* source, const char* target) {
 
 void forge_companion_encyclopedia(const Output& out) {
     uint32_t seed = 500;
-    for (const Ship& ship : kShips)
+    for (const ShipModel& ship : ship_models())
         out.write(std::string("BITMAPS\\SHIPS\\") + ship.file + ".bmp", ShipPicture(ship, seed++));
     for (int enemy = 1; enemy <= 20; ++enemy)
         out.write(std::string("BITMAPS\\ENEM\\") + kEnemyPictures[enemy - 1], EnemyPicture(enemy));

@@ -93,8 +93,12 @@ std::vector<IndexedImage> planet_pictures(int size) {
 std::vector<IndexedImage> icon_bank() {
     std::vector<IndexedImage> out;
     for (int i = 0; i < 164; ++i) {
-        const auto [w, h] = icon_size(i);
-        out.push_back(icon(i, w, h));
+        IndexedImage image;
+        if (!combat_icon(i, &image)) {
+            const auto [w, h] = icon_size(i);
+            image = icon(i, w, h);
+        }
+        out.push_back(image);
     }
     return out;
 }
@@ -153,47 +157,6 @@ Bytes make_overlay_archive() {
     std::vector<Bytes> entries;
     for (const IndexedImage& hand : hand_images())
         entries.push_back(make_lif_sprite(hand.width, hand.height, {hand.pixels}));
-    return make_sprite_archive(entries);
-}
-
-Bytes make_turnies_archive() {
-    std::vector<Bytes> entries;
-    for (int t = 0; t < 16; ++t) {
-        const int size = 48;
-        const int row = t < 12 ? kRaceRows[t / 4] : t == 12 ? kPaletteRowGrey : kPaletteRowGold;
-        std::vector<std::vector<uint8_t>> frames;
-        for (int f = 0; f < 64; ++f) {
-            Pix s(size, size);
-            const float a = float(f) * 6.2831853f / 64.0f, c = std::cos(a), sn = std::sin(a);
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) {
-                    const float dx = float(x) - 23.5f, dy = float(y) - 23.5f;
-                    const float u = (dx * sn - dy * c) / 20.0f, v = (dx * c + dy * sn) / 9.0f;
-                    if (u < -1 || u > 1 || std::abs(v) > 1 - 0.5f * (u + 1)) continue;
-                    s.set(x, y, shade_of(row, 0.4f + 0.4f * (1 - std::abs(v))));
-                }
-            frames.push_back(s.p);
-        }
-        entries.push_back(make_lif_sprite(size, size, frames));
-    }
-    return make_sprite_archive(entries);
-}
-
-Bytes make_uplifts_archive() {
-    std::vector<Bytes> entries;
-    for (int e = 0; e < 2; ++e) {
-        const int size = e == 0 ? 48 : 64, count = e == 0 ? 16 : 24;
-        std::vector<std::vector<uint8_t>> frames;
-        for (int f = 0; f < count; ++f) {
-            Pix s(size, size);
-            const float r = float(size) / 2 - 1;
-            s.disc(float(size) / 2, float(size) / 2,
-                   r * (0.2f + 0.8f * float(f + 1) / float(count)),
-                   e == 0 ? kPaletteRowMolten : kPaletteRowAzure);
-            frames.push_back(s.p);
-        }
-        entries.push_back(make_lif_sprite(size, size, frames));
-    }
     return make_sprite_archive(entries);
 }
 

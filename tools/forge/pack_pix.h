@@ -141,6 +141,8 @@ std::vector<uint8_t> draw_galaxy_map();      // PACS\GNAV.PAC
 std::vector<uint8_t> draw_galaxy_editor();   // PACS\GALED.PAC
 std::vector<uint8_t> draw_scan_screen();     // PACS\SCANSCR.PAC
 std::vector<uint8_t> draw_combat_screen();   // PACS\COMBASCR.PAC
+// The icons of PACS\IMPOSHIP.BIF the combat screens draw; false for an icon not theirs.
+bool combat_icon(int index, IndexedImage* out);
 std::vector<uint8_t> draw_teleport_screen(); // PACS\TELEPORT.PAC
 std::vector<uint8_t> draw_pod_screen();      // PACS\PODSCRN.PAC
 

@@ -178,7 +178,6 @@ inline int32_t& g_shields_down_count = g_game_state.shields_down_count;
 inline uint32_t& g_player_target = g_game_state.player_target;
 inline uint32_t& g_ew_target = g_game_state.ew_target;
 inline int32_t& g_target_index = g_game_state.target_index;
-inline uint8_t (&g_known_disguises)[16] = g_game_state.known_disguises;
 inline uint8_t (&g_ew_panel_states)[2] = g_game_state.ew_panel_states;
 inline uint32_t (&g_ew_victims)[2] = g_game_state.ew_victims;
 inline uint8_t& g_player_unmasked = g_game_state.player_unmasked;

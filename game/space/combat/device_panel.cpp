@@ -75,7 +75,7 @@ void step_disguise(ShipRecord* player, int32_t direction) {
     // A save may have cleared every known type: the search ends after one round.
     for (int tries = 0; tries < 16; ++tries) {
         type = (type + direction) & 15;
-        if (g_known_disguises[type] != 0) {
+        if (g_game_state.known_disguises[type] != 0) {
             player->disguise_type = type;
             return;
         }
