@@ -63,7 +63,7 @@ class CombatTest : public SpaceTest {
         const std::filesystem::path forged = std::filesystem::path(VANT_GAMEDIR) / "PACS";
         if (!std::filesystem::exists(forged / "TURNIES.WAC")) GTEST_SKIP() << "no forged packs";
         for (const char* f : {"TURNIES.WAC", "UPLIFS.WIF", "IMPOSHIP.BIF", "COMBASCR.PAC"})
-            std::filesystem::create_symlink(forged / f, dir_ / "PACS" / f);
+            std::filesystem::copy_file(forged / f, dir_ / "PACS" / f);
         ASSERT_NE(heap_init(), 0u);
         static const PackDescriptor turnies{kTurniesSlot, "PACS\\TURNIES.WAC"},
             uplifts{kUpliftsSlot, "PACS\\UPLIFS.WIF"}, icons{kIconBankSlot, "PACS\\IMPOSHIP.BIF"},
