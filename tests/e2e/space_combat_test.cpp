@@ -1,0 +1,150 @@
+// A fight in space: the player walks to the combat console of his ship, a Varg Stalker of the
+// start system comes for him, auto-fire disables it and single shots finish it; the arena and
+// the cockpit are captured on the way, P leaves for flight, and a save shows the system empty.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "tests/e2e/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Image;
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The player's ship with its start just in front of the combat console, facing it.
+void write_arena_deck(const fs::path& work) {
+    std::vector<uint8_t> deck = read_bytes(work / "MAP.ZUL");
+    ASSERT_GT(deck.size(), 64u);
+    uint32_t start;
+    std::memcpy(&start, &deck[60], 4);
+    ASSERT_LE(start + 8, deck.size());
+    const int16_t x = -860, y = 660;
+    const uint16_t facing = 0;
+    std::memcpy(&deck[start], &x, 2);
+    std::memcpy(&deck[start + 2], &y, 2);
+    std::memcpy(&deck[start + 6], &facing, 2);
+    write_bytes(work / "SPAM" / "ARENA.ZUL", deck);
+}
+
+// The start system (94) lists one Varg Stalker.
+void write_galaxy_with_an_enemy(const fs::path& work) {
+    std::vector<uint8_t> stars = read_bytes(work / "PACS" / "STARS.DAT");
+    const size_t ships = 4 + 94 * 44 + 16;
+    ASSERT_LT(ships + 4, stars.size());
+    const uint32_t one_stalker = 1 | 4 << 4;
+    std::memcpy(&stars[ships], &one_stalker, 4);
+    write_bytes(work / "PACS" / "STARS.DAT", stars);
+}
+
+// The game palette as the captures show it (6 bits a component).
+struct Palette {
+    uint8_t rgb[256][3];
+    explicit Palette(const fs::path& work) {
+        const std::vector<uint8_t> file = read_bytes(work / "PACS" / "DUM_SINE.BIN");
+        const size_t cmap = 4097 * 4 + 48;
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 3; ++c) rgb[i][c] = uint8_t(file.at(cmap + size_t(3 * i + c)) >> 2);
+    }
+    // Whether a captured pixel shows a colour of palette row `row`, shade 6 or more.
+    bool in_row(uint32_t pixel, int row) const {
+        const uint8_t r = uint8_t(pixel >> 18 & 63), g = uint8_t(pixel >> 10 & 63),
+                      b = uint8_t(pixel >> 2 & 63);
+        for (int i = 0; i < 256; ++i)
+            if (rgb[i][0] == r && rgb[i][1] == g && rgb[i][2] == b)
+                return (i & 0xF0) == row && (i & 15) >= 6;
+        return false;
+    }
+};
+
+int count_in_view(const Image& image, const Palette& palette, int row) {
+    int n = 0;
+    for (int y = 12; y <= 343; ++y)
+        for (int x = 16; x <= 447; ++x) n += palette.in_row(image.at(x, y), row);
+    return n;
+}
+
+TEST(EndToEnd, ACombatAgainstAGeneratedEnemyEndsInItsDestructionAndFlight) {
+    const fs::path work = e2e::make_work_dir("combat");
+    write_arena_deck(work);
+    write_galaxy_with_an_enemy(work);
+    std::ostringstream script;
+    // Space at the console opens combat; the pointer parks at (0, 0), then AUTO, then FIRE.
+    script << "850 key SPACE\n+60 mouse move -600 -600\n+5 mouse move 247 101\n"
+              "+5 mouse down left\n+2 mouse up left\n+5 mouse move 24 0\n";
+    constexpr int kShots = 480, kTicksPerShot = 30, kCaptureEvery = 20;
+    for (int i = 0; i < kShots; ++i) {
+        script << "+" << kTicksPerShot - 2 << " mouse down left\n+2 mouse up left\n";
+        if (i % kCaptureEvery == kCaptureEvery - 1)
+            script << "+1 capture fight-" << i / kCaptureEvery << ".png\n";
+    }
+    // P to flight, Esc back to the deck, then F1 and the first save slot.
+    script << "+30 key P\n+60 capture flight.png\n+30 key ESC\n+60 capture deck.png\n"
+              "+30 key F1\n+50 mouse move -600 -600\n+10 mouse move 50 35\n"
+              "+5 mouse down left\n+2 mouse up left\n+10 mouse move 230 40\n"
+              "+5 mouse down left\n+2 mouse up left\n+30 mouse move 20 0\n"
+              "+5 mouse down left\n+2 mouse up left\n+60 key ESC\n+30 quit\n";
+    std::string output;
+    ASSERT_EQ(e2e::run_vant(work, script.str(), &output, "ARENA"), 0) << output;
+    const Palette palette(work);
+    // Mid-fight the target is drawn in red over the arena and the cockpit is all there.
+    bool targeted = false, gone_after = false;
+    const int captures = kShots / kCaptureEvery;
+    int last_with_target = -1;
+    for (int i = 0; i < captures; ++i) {
+        Image shot;
+        ASSERT_TRUE(e2e::read_png(work / ("fight-" + std::to_string(i) + ".png"), &shot)) << i;
+        if (count_in_view(shot, palette, 0x30) > 30) {
+            targeted = true;
+            last_with_target = i;
+            if (const char* keep = getenv("COMBAT_KEEP"))
+                fs::copy_file(work / ("fight-" + std::to_string(i) + ".png"),
+                              fs::path(keep) / "fight.png", fs::copy_options::overwrite_existing);
+        }
+    }
+    EXPECT_TRUE(targeted) << "a targeted enemy was drawn";
+    ASSERT_LT(last_with_target, captures - 1) << "the enemy was gone before the end";
+    Image end;
+    ASSERT_TRUE(e2e::read_png(work / ("fight-" + std::to_string(captures - 1) + ".png"), &end));
+    gone_after = count_in_view(end, palette, 0x30) == 0 && count_in_view(end, palette, 0xA0) == 0;
+    EXPECT_TRUE(gone_after) << "no Varg ship is left in the arena";
+    int cockpit = 0; // the red FIRE face and the green captions of the cockpit
+    for (int y = 187; y <= 216; ++y)
+        for (int x = 516; x <= 571; ++x)
+            cockpit += palette.in_row(end.at(x, y), 0x30) || palette.in_row(end.at(x, y), 0x70) ||
+                       palette.in_row(end.at(x, y), 0x00);
+    EXPECT_GT(cockpit, 200);
+    // P leaves the cockpit; the save holds the player's ship alone in its system.
+    Image flight;
+    ASSERT_TRUE(e2e::read_png(work / "flight.png", &flight));
+    int changed = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) changed += flight.at(x, y) != end.at(x, y);
+    EXPECT_GT(changed, 640 * 480 / 3) << "another screen than combat";
+    const std::vector<uint8_t> save = read_bytes(work / "OLD_ONES" / "ZULSAVE0.SAV");
+    ASSERT_EQ(save.size(), 995612u) << output;
+    const size_t pool = 16004 + 0x2F68;
+    int32_t type, next;
+    std::memcpy(&type, &save[pool + 64], 4);
+    std::memcpy(&next, &save[pool + 188], 4);
+    EXPECT_EQ(type, 13) << "record 0 is the player's ship";
+    EXPECT_EQ(next, -1) << "the Stalker was destroyed";
+    fs::remove_all(work);
+}
+
+} // namespace
