@@ -48,24 +48,23 @@ bool friendly_to_player(const ShipRecord* ship, const ShipRecord* player) {
 PENDING void start_space_combat() {
     play_music(1);
     ShipRecord* player = player_ship();
-    if (player == nullptr) return;
+    if (player == nullptr) enter_space_screen(SpaceScreen::Combat);
     for (ShipRecord* ship = player; ship != nullptr; ship = ship_by_index(ship->next)) {
         ship->space_x = kNotInSpace;
         const int64_t dx = (ship->map_x >> 8) - (player->map_x >> 8);
         const int64_t dy = (ship->map_y >> 8) - (player->map_y >> 8);
         const uint64_t squared = uint64_t(dx * dx + dy * dy);
-        if (squared < 4096)
-            place_ship_in_space(ship, int32_t(compute_square_root32(uint32_t(squared))));
+        if (squared < 4096) place_ship_in_space(ship, compute_square_root32(uint32_t(squared)));
     }
     player->space_y = -8000;
     enter_space_screen(SpaceScreen::Combat);
 }
 
-PENDING void place_ship_in_space(ShipRecord* ship, int32_t map_distance) {
+PENDING void place_ship_in_space(ShipRecord* ship, uint32_t map_distance) {
     if (ship_class(ship) == 3) {
         ship->space_x = ship->space_y = ship->space_z = 0;
     } else {
-        const int64_t r = 512 * std::clamp(map_distance, 0, 63) + 1000;
+        const int64_t r = 512 * std::min<int64_t>(map_distance, 63) + 1000;
         g_trig_angle = game_rand() & 0x3FFF;
         compute_sin_cos();
         ship->space_x = int32_t((r * g_trig_sin) >> 30);
@@ -75,7 +74,7 @@ PENDING void place_ship_in_space(ShipRecord* ship, int32_t map_distance) {
     if (g_player_target == 0 || g_player_target == g_player_ship) restart_target_cycle();
 }
 
-PENDING void join_combat_if_fighting(ShipRecord* ship, int32_t map_distance) {
+PENDING void join_combat_if_fighting(ShipRecord* ship, uint32_t map_distance) {
     if (g_game_mode == 3) place_ship_in_space(ship, map_distance);
 }
 
@@ -150,7 +149,8 @@ PENDING void update_weapon_charge_display() {
     if (g_game_mode == 3) draw_weapon_charge();
 }
 
-PENDING void draw_device_widget(const DeviceSlot& slot, uint32_t offset, int device) {
+PENDING void draw_device_widget(const DeviceSlot& slot, int32_t x, int32_t y, int device) {
+    const uint32_t offset = uint32_t(y * 640 + x);
     static const int8_t segments[8][2] = {{17, 1},  {28, 6}, {33, 17}, {28, 28},
                                           {17, 33}, {6, 28}, {1, 17},  {6, 6}};
     auto segment_at = [&](int s) {
@@ -190,7 +190,8 @@ PENDING void draw_device_widget(const DeviceSlot& slot, uint32_t offset, int dev
         draw_icon_transparent(0x2C, offset);
 }
 
-PENDING void draw_turbo_level_boxes(uint32_t offset) {
+PENDING void draw_turbo_level_boxes(int32_t x, int32_t y) {
+    const uint32_t offset = uint32_t(y * 640 + x);
     const ShipRecord* player = player_ship();
     if (player == nullptr) return;
     const int32_t level = player->devices[3].level_damage_hacked & kLevelBits;
@@ -198,7 +199,8 @@ PENDING void draw_turbo_level_boxes(uint32_t offset) {
     recolour_rectangle(offset + uint32_t(16 * std::min(level - 1, 4)), 13, 14, 0x20, 0x50);
 }
 
-PENDING void draw_disguise_choice(uint32_t offset) {
+PENDING void draw_disguise_choice(int32_t px, int32_t py) {
+    const uint32_t offset = uint32_t(py * 640 + px);
     const ShipRecord* player = player_ship();
     if (player == nullptr) return;
     const uint32_t type = uint32_t(player->disguise_type) & 15;

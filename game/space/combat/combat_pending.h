@@ -9,19 +9,19 @@
 
 #include "game/space/campaign/ship_record.h"
 
-void start_space_combat();                                             // flight: places the ships
-void place_ship_in_space(ShipRecord* ship, int32_t map_distance);      // flight
-void join_combat_if_fighting(ShipRecord* ship, int32_t map_distance);  // flight
+[[noreturn]] void start_space_combat();                                // flight: places the ships
+void place_ship_in_space(ShipRecord* ship, uint32_t map_distance);     // flight
+void join_combat_if_fighting(ShipRecord* ship, uint32_t map_distance); // flight
 void move_system_ships();                                              // flight: the map movement
 void compute_intercept_3d(ShipRecord* shot, const ShipRecord* target); // flight: a shot's aim
 void draw_shields_readout();                                           // flight: shared readout
 void draw_weapon_charge();                                             // device widgets: the bars
 void update_weapon_charge_display();                                   // device widgets
-void draw_device_widget(const DeviceSlot& slot, uint32_t offset, int device); // device widgets
-void draw_turbo_level_boxes(uint32_t offset);                                 // device widgets
-void draw_disguise_choice(uint32_t offset);                                   // device widgets
-void draw_circle(int32_t radius);                                             // system view
-void open_ew_from_combat();                                                   // electronic warfare
+void draw_device_widget(const DeviceSlot& slot, int32_t x, int32_t y, int device); // widgets
+void draw_turbo_level_boxes(int32_t x, int32_t y);                                 // device widgets
+void draw_disguise_choice(int32_t x, int32_t y);                                   // device widgets
+void draw_circle(int32_t radius);                                                  // system view
+void open_ew_from_combat();            // electronic warfare
 extern uint32_t g_clip_requests[8][2]; // clips: per channel the current and queued clip code
 extern uint32_t g_clip_owners[8][2];   // clips: and their owners
 void request_clip(int32_t channel, uint32_t code, uint32_t owner); // clips

@@ -26,8 +26,8 @@ constexpr int32_t kCellLeft = 168, kCellWidth = 32, kCellTop = 406, kCellBottom 
 // Where the shared drawers put the Imposter's disguise and the Turbo's level boxes: the same
 // places on the device's picture as on the flight screen's page.
 constexpr int32_t kPictureX = 304, kPictureY = 408;
-constexpr uint32_t kDisguisePlace = (kPictureY + 4) * 640 + kPictureX + 24;
-constexpr uint32_t kTurboBoxesPlace = (kPictureY + 31) * 640 + kPictureX + 7;
+constexpr int32_t kDisguiseX = kPictureX + 24, kDisguiseY = kPictureY + 4;
+constexpr int32_t kTurboBoxesX = kPictureX + 7, kTurboBoxesY = kPictureY + 31;
 constexpr int8_t kRingOffsets[8][2] = {{17, 1},  {28, 6}, {33, 17}, {28, 28},
                                        {17, 33}, {6, 28}, {1, 17},  {6, 6}};
 
@@ -129,11 +129,11 @@ void draw_choice_grid(const ShipRecord* player) {
 void draw_confirm_page(const ShipRecord* player, int device) {
     draw_device_details(device);
     draw_icon_transparent(uint32_t(93 + device), at(kPictureX, kPictureY));
-    if (device == kImposter) draw_disguise_choice(kDisguisePlace);
+    if (device == kImposter) draw_disguise_choice(kDisguiseX, kDisguiseY);
     if (device == kShieldFlare)
         recolour_rectangle(at(324 + 27 * (g_flare_power & 1), 422 + 15 * ((g_flare_power & 3) / 2)),
                            24, 13, 0x20, 0x30);
-    if (device == kTurbo) draw_turbo_level_boxes(kTurboBoxesPlace);
+    if (device == kTurbo) draw_turbo_level_boxes(kTurboBoxesX, kTurboBoxesY);
     (void)player;
     draw_icon_transparent(39, at(404, 408));
     draw_icon_transparent(38, at(404, 436));
@@ -312,11 +312,10 @@ void draw_device_timers() {
     g_clip_window = {0, 0, 639, 479};
     for (int d = 9; d >= 0; --d) {
         const DeviceSlot& slot = player->devices[d];
-        const uint32_t place = at(16 + 42 * d, 352);
         if (slot.countdown != 0)
-            draw_device_widget(slot, place, d);
+            draw_device_widget(slot, 16 + 42 * d, 352, d);
         else if (g_running_marks[d] != 0)
-            clear_screen_area(place, 40, 39);
+            clear_screen_area(at(16 + 42 * d, 352), 40, 39);
         g_running_marks[d] = slot.countdown;
     }
     draw_icon_transparent(64, at(16, 312));

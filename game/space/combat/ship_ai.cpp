@@ -326,7 +326,7 @@ void run_enemy_ai() {
         if (ship->shields == 0) continue;
         if (!in_combat_space(ship)) {
             const uint32_t d = map_distance_to_player(ship);
-            if (d < 64) join_combat_if_fighting(ship, int32_t(d));
+            if (d < 64) join_combat_if_fighting(ship, d);
             use_enemy_stealth_devices(ship);
             hack_and_jam(ship, player);
             continue;
