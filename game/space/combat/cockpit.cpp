@@ -5,6 +5,7 @@
 
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
+#include "game/platform/clips.h"
 #include "game/platform/draw.h"
 #include "game/platform/images.h"
 #include "game/platform/mouse_pointer.h"

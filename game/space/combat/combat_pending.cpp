@@ -4,7 +4,6 @@
 
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
-#include "game/deck/shell/run_game.h"
 #include "game/platform/draw.h"
 #include "game/platform/images.h"
 #include "game/platform/maths.h"
@@ -236,14 +235,4 @@ PENDING void open_ew_from_combat() {
     g_game_mode = 4;
     g_ew_target = g_player_target;
     enter_space_screen(SpaceScreen::Combat);
-}
-
-PENDING uint32_t g_clip_requests[8][2] = {};
-PENDING uint32_t g_clip_owners[8][2] = {};
-PENDING void request_clip(int32_t, uint32_t, uint32_t) {}
-PENDING void request_weapon_clip() {}
-PENDING void end_clip(int32_t) {}
-
-PENDING void play_space_death_sequence() {
-    lose_game_and_restart();
 }

@@ -1,8 +1,7 @@
-// Routines and values combat uses whose owners are still being written: flight (the combat
-// set-up, the ships of the system, the shields readout, the device widgets), the system view
-// (its circle), electronic warfare, the clip player and the cut-scenes. Each has a weak
-// definition in combat_pending.cpp, so the owner's real one replaces it; delete the line here
-// when the owner has landed.
+// Routines combat uses whose owners are still being written: flight (the combat set-up, the
+// ships of the system, the shields readout, the device widgets), the system view (its circle)
+// and electronic warfare. Each has a weak definition in combat_pending.cpp, so the owner's
+// real one replaces it; delete the line here when the owner has landed.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +20,4 @@ void draw_device_widget(const DeviceSlot& slot, int32_t x, int32_t y, int device
 void draw_turbo_level_boxes(int32_t x, int32_t y);                                 // device widgets
 void draw_disguise_choice(int32_t x, int32_t y);                                   // device widgets
 void draw_circle(int32_t radius);                                                  // system view
-void open_ew_from_combat();            // electronic warfare
-extern uint32_t g_clip_requests[8][2]; // clips: per channel the current and queued clip code
-extern uint32_t g_clip_owners[8][2];   // clips: and their owners
-void request_clip(int32_t channel, uint32_t code, uint32_t owner); // clips
-void request_weapon_clip();                                        // clips: channel 5
-void end_clip(int32_t channel);                                    // clips
-[[noreturn]] void play_space_death_sequence();                     // cut-scenes
+void open_ew_from_combat(); // electronic warfare

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/deck/shell/game_state.h"
+#include "game/platform/clips.h"
 #include "game/platform/draw.h"
 #include "game/platform/heap.h"
 #include "game/platform/maths.h"

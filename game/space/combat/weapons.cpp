@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "game/deck/actors/intruders.h"
+#include "game/deck/shell/cut_scenes.h"
 #include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/walk_pending.h"
+#include "game/platform/clips.h"
 #include "game/platform/maths.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_pending.h"
