@@ -94,7 +94,7 @@ std::vector<IndexedImage> icon_bank() {
     std::vector<IndexedImage> out;
     for (int i = 0; i < 164; ++i) {
         IndexedImage image;
-        if (!combat_icon(i, &image)) {
+        if (!combat_icon(i, &image) && !combat_shared_icon(i, &image)) {
             const auto [w, h] = icon_size(i);
             image = icon(i, w, h);
         }

@@ -521,46 +521,53 @@ std::vector<uint8_t> draw_combat_screen() {
 }
 
 bool combat_icon(int i, IndexedImage* out) {
-    // 10..19 are the running marks of devices 0..9, so only devices 0..9 have a 40-pixel icon.
-    if (i >= 10 && i < 20) {
+    // 10..19 are the running marks of devices 0..9 (over the view, on the panel's cells).
+    if (i >= 10 && i < 20)
         *out = running_mark(i - 10);
-    } else if (i >= 0 && i < 10) {
-        *out = image_of(device_plate(i, 40, true));
-    } else if (i >= 20 && i < 38) {
-        *out = image_of(device_plate(i - 20, 24, false));
-    } else if (i == 38) {
-        *out = cancel_icon();
-    } else if (i == 39) {
-        *out = confirm_icon();
-    } else if (i == 40) {
-        *out = wear_mark();
-    } else if (i == 41) {
-        *out = charge_mark();
-    } else if (i == 43) {
+    else if (i == 43)
         *out = hover_hint();
-    } else if (i == 44) {
-        *out = charging_overlay();
-    } else if (i >= 45 && i <= 47) {
+    else if (i >= 45 && i <= 47)
         *out = fire_face(i - 45);
-    } else if (i >= 48 && i < 64) {
-        *out = ship_picture(i - 48, 48, 24);
-    } else if (i == 64 || i == 65) {
+    else if (i == 64 || i == 65)
         *out = view_corner(i == 64);
-    } else if (i == 66 || i == 67) {
-        *out = widget_base(i == 67);
-    } else if (i >= 68 && i < 84) {
-        *out = ring_segment(15 - (i - 68));
-    } else if (i >= 85 && i < 93) {
+    else if (i >= 85 && i < 93)
         *out = hacked_spark(i - 85);
-    } else if (i >= 93 && i < 111) {
-        *out = device_picture(i - 93);
-    } else if (i >= 132 && i < 148) {
-        *out = ship_picture(i - 132, 24, 12);
-    } else if (i == 148) {
+    else if (i == 97)
+        *out = device_picture(4); // the Shield Flare's page with its power boxes
+    else if (i == 148)
         *out = gauge_background();
-    } else {
+    else
         return false;
-    }
+    return true;
+}
+
+bool combat_shared_icon(int i, IndexedImage* out) {
+    if (i >= 0 && i < 10)
+        *out = image_of(device_plate(i, 40, true));
+    else if (i >= 20 && i < 38)
+        *out = image_of(device_plate(i - 20, 24, false));
+    else if (i == 38)
+        *out = cancel_icon();
+    else if (i == 39)
+        *out = confirm_icon();
+    else if (i == 40)
+        *out = wear_mark();
+    else if (i == 41)
+        *out = charge_mark();
+    else if (i == 44)
+        *out = charging_overlay();
+    else if (i >= 48 && i < 64)
+        *out = ship_picture(i - 48, 48, 24);
+    else if (i == 66 || i == 67)
+        *out = widget_base(i == 67);
+    else if (i >= 68 && i < 84)
+        *out = ring_segment(15 - (i - 68));
+    else if (i >= 93 && i < 101)
+        *out = device_picture(i - 93);
+    else if (i >= 132 && i < 148)
+        *out = ship_picture(i - 132, 24, 12);
+    else
+        return false;
     return true;
 }
 
