@@ -25,8 +25,12 @@ constexpr int64_t kHoldRadiusSquaredLimit = int64_t(1) << 30;
 
 // A sum of three squares of 33-bit differences; false when it passes 64 bits.
 bool sum_of_squares(int64_t dx, int64_t dy, int64_t dz, uint64_t* sum) {
-    const uint64_t x = uint64_t(dx * dx), y = uint64_t(dy * dy), z = uint64_t(dz * dz);
-    return !__builtin_add_overflow(x, y, sum) && !__builtin_add_overflow(*sum, z, sum);
+    auto square = [](int64_t v) {
+        const uint64_t m = uint64_t(v < 0 ? -v : v);
+        return m * m; // below 2^64 for a difference of two 32-bit values
+    };
+    return !__builtin_add_overflow(square(dx), square(dy), sum) &&
+           !__builtin_add_overflow(*sum, square(dz), sum);
 }
 
 // The nearest-integer root of a sum of three squares, at most the largest 32-bit value.
