@@ -132,19 +132,23 @@ TEST(CombatArt, ThePagesAndTheGaugeLeaveTheirPlacesForWhatTheCockpitDraws) {
                 EXPECT_EQ(flare.pixels[size_t(y * flare.width + x)] & 0xF0, kPaletteRowGreen)
                     << "power box " << p << " lies in the row the choice recolours";
     }
-    IndexedImage gauge, mark, fire;
-    ASSERT_TRUE(combat_icon(148, &gauge));
-    EXPECT_EQ(gauge.width, 143);
-    EXPECT_EQ(gauge.height, 71);
-    for (int i = 10; i < 20; ++i) {
-        ASSERT_TRUE(combat_icon(i, &mark));
-        EXPECT_EQ(mark.width, 16) << "marks of running devices stand 16 pixels apart";
-    }
-    for (int i = 45; i <= 47; ++i) {
-        ASSERT_TRUE(combat_icon(i, &fire));
-        EXPECT_EQ(fire.width, 52);
-    }
-    EXPECT_FALSE(combat_icon(114, &mark)) << "the Nova Bomb panel is not combat's";
+    // The Turbo's five level boxes and the Imposter's arrows, where the drawers put them.
+    IndexedImage turbo, imposter;
+    ASSERT_TRUE(combat_icon(96, &turbo));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(turbo.pixels[size_t(38 * turbo.width + 7 + 16 * i + 1)] & 0xF0, kPaletteRowGreen)
+            << "level box " << i;
+    ASSERT_TRUE(combat_icon(100, &imposter));
+    EXPECT_NE(imposter.pixels[size_t(16 * imposter.width + 12)], 0) << "the previous arrow";
+    EXPECT_NE(imposter.pixels[size_t(16 * imposter.width + 78)], 0) << "the next arrow";
+    const std::vector<IndexedImage> bank = icon_bank_images();
+    EXPECT_EQ(bank[148].width, 143) << "the gauge's background";
+    EXPECT_EQ(bank[148].height, 71);
+    for (int i = 10; i < 20; ++i)
+        EXPECT_LE(bank[size_t(i)].width, 16) << "marks of running devices stand 16 pixels apart";
+    for (int i = 45; i <= 47; ++i) EXPECT_EQ(bank[size_t(i)].width, 52) << "the fire button";
+    IndexedImage none;
+    EXPECT_FALSE(combat_icon(114, &none)) << "the Nova Bomb panel is not combat's";
 }
 
 } // namespace

@@ -237,15 +237,6 @@ Pix device_plate(int device, int size, bool caption) {
     return s;
 }
 
-// The running mark of devices 0..9 (small icons 10 + device).
-IndexedImage running_mark(int device) {
-    Pix s(16, 16);
-    solid_disc(s, 8, 8, 7.5f, uint8_t(kDeviceRows[device] | 4));
-    ring(s, 8, 8, 6.5f, 7.6f, uint8_t(kDeviceRows[device] | 13));
-    device_symbol(s, device, 2.5f, 2.5f, 11);
-    return s.image();
-}
-
 // The widget's ring track, lit all round for a long run.
 IndexedImage widget_base(bool full) {
     Pix s(40, 40);
@@ -262,51 +253,6 @@ IndexedImage widget_base(bool full) {
 IndexedImage ring_segment(int brightness) {
     Pix s(8, 8);
     solid_disc(s, 4, 4, 3.6f, uint8_t(kPaletteRowGreen | std::max(2, brightness)));
-    return s.image();
-}
-
-// Sparks running round a cell while its device is hacked or jammed: one frame of eight.
-IndexedImage hacked_spark(int frame) {
-    Pix s(24, 24);
-    for (int k = 0; k < 3; ++k) {
-        const float a = kTau * (float(frame) + 2.7f * float(k)) / 8;
-        solid_disc(s, 12 + 10 * std::cos(a), 12 + 10 * std::sin(a), 1.6f,
-                   uint8_t(kPaletteRowRed | (15 - 3 * k)));
-    }
-    return s.image();
-}
-
-IndexedImage cancel_icon() {
-    Pix s(24, 24);
-    s.bevel(0, 0, 24, 24, kPaletteRowRed, 5);
-    thick_line(s, 6, 6, 18, 18, 3.2f, kPaletteRowRed | 15);
-    thick_line(s, 18, 6, 6, 18, 3.2f, kPaletteRowRed | 15);
-    return s.image();
-}
-
-IndexedImage confirm_icon() {
-    Pix s(24, 24);
-    s.bevel(0, 0, 24, 24, kPaletteRowGreen, 5);
-    thick_line(s, 5, 12, 10, 18, 3.2f, kPaletteRowGreen | 15);
-    thick_line(s, 10, 18, 19, 6, 3.2f, kPaletteRowGreen | 15);
-    return s.image();
-}
-
-IndexedImage wear_mark() {
-    Pix s(10, 10);
-    std::vector<P> star;
-    for (int i = 0; i < 10; ++i) {
-        const float a = kTau * float(i) / 10, r = i % 2 ? 2.0f : 5.0f;
-        star.push_back({5 + r * std::cos(a), 5 + r * std::sin(a)});
-    }
-    fill_polygon(s, star, kPaletteRowRed | 13);
-    return s.image();
-}
-
-IndexedImage charge_mark() {
-    Pix s(10, 10);
-    fill_polygon(s, {{6, 0}, {1, 6}, {4.5f, 6}, {3, 10}, {9, 3.5f}, {5.5f, 3.5f}, {7.5f, 0}},
-                 kPaletteRowYellow | 14);
     return s.image();
 }
 
@@ -521,19 +467,15 @@ std::vector<uint8_t> draw_combat_screen() {
 }
 
 bool combat_icon(int i, IndexedImage* out) {
-    // 10..19 are the running marks of devices 0..9 (over the view, on the panel's cells).
-    if (i >= 10 && i < 20)
-        *out = running_mark(i - 10);
-    else if (i == 43)
+    if (i == 43)
         *out = hover_hint();
     else if (i >= 45 && i <= 47)
         *out = fire_face(i - 45);
     else if (i == 64 || i == 65)
         *out = view_corner(i == 64);
-    else if (i >= 85 && i < 93)
-        *out = hacked_spark(i - 85);
-    else if (i == 97)
-        *out = device_picture(4); // the Shield Flare's page with its power boxes
+    else if (i == 96 || i == 97 || i == 100)
+        *out = device_picture(i -
+                              93); // the pages that carry the Turbo's, flare's, disguise's controls
     else if (i == 148)
         *out = gauge_background();
     else
@@ -544,16 +486,6 @@ bool combat_icon(int i, IndexedImage* out) {
 bool combat_shared_icon(int i, IndexedImage* out) {
     if (i >= 0 && i < 10)
         *out = image_of(device_plate(i, 40, true));
-    else if (i >= 20 && i < 38)
-        *out = image_of(device_plate(i - 20, 24, false));
-    else if (i == 38)
-        *out = cancel_icon();
-    else if (i == 39)
-        *out = confirm_icon();
-    else if (i == 40)
-        *out = wear_mark();
-    else if (i == 41)
-        *out = charge_mark();
     else if (i == 44)
         *out = charging_overlay();
     else if (i >= 48 && i < 64)
@@ -562,8 +494,6 @@ bool combat_shared_icon(int i, IndexedImage* out) {
         *out = widget_base(i == 67);
     else if (i >= 68 && i < 84)
         *out = ring_segment(15 - (i - 68));
-    else if (i >= 93 && i < 101)
-        *out = device_picture(i - 93);
     else if (i >= 132 && i < 148)
         *out = ship_picture(i - 132, 24, 12);
     else

@@ -5,7 +5,6 @@
 
 #include "game/deck/actors/intruders.h"
 #include "game/deck/shell/cut_scenes.h"
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/walk_pending.h"
 #include "game/platform/clips.h"
@@ -13,6 +12,7 @@
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
+#include "game/space/cargo/cargo_screen.h"
 #include "game/space/combat/cockpit.h"
 #include "game/space/combat/combat_movement.h"
 #include "game/space/combat/combat_pending.h"

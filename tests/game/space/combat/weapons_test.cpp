@@ -1,5 +1,5 @@
-#include "game/deck/shell/deck_pending.h"
 #include "game/deck/shell/startup.h"
+#include "game/space/cargo/cargo_screen.h"
 #include "game/space/combat/device_panel.h"
 #include "tests/game/space/combat/combat_fixture.h"
 
