@@ -107,8 +107,10 @@ TEST(CombatArt, EveryShipTypeTurnsThroughSixtyFourHeadingsInItsRacesColours) {
                 EXPECT_GT(race * 2, opaque) << type << ": mostly of its race's row";
             }
         }
-        // Ships look different by heading; the Magna Pulse's orb only pulses.
-        EXPECT_GE(looks.size(), type == 14 ? 4u : 40u) << type;
+        // Ships look different by heading; stations turn through their symmetry, the Magna
+        // Pulse's orb only pulses.
+        const size_t wanted = type == 14 ? 4 : (type & 3) == 3 && type < 12 ? 8 : 40;
+        EXPECT_GE(looks.size(), wanted) << type;
     }
     for (int race = 0; race < 3; ++race) {
         for (int cls = 1; cls < 4; ++cls) {
