@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +74,8 @@ class ForgedDecks : public ::testing::Test {
 };
 std::filesystem::path* ForgedDecks::dir_ = nullptr;
 
-TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
+// Every deck the game's tables name.
+std::set<std::string> deck_paths() {
     std::set<std::string> paths{"MAP.ZUL"};
     for (int t = 0; t < kShipDeckTypes; ++t) {
         const int n = g_ship_deck_variants[t];
@@ -82,7 +84,11 @@ TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
                          (n ? std::to_string(v) : "") + ".ZUL");
     }
     for (const BaseDeck& b : g_base_decks) paths.insert(std::string("SPAM\\") + b.map + ".ZUL");
-    for (const std::string& p : paths) {
+    return paths;
+}
+
+TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
+    for (const std::string& p : deck_paths()) {
         const Bytes b = deck(p);
         ASSERT_FALSE(b.empty()) << p;
         EXPECT_EQ(validate_deck_map(b.data(), uint32_t(b.size())), "") << p;
@@ -90,6 +96,30 @@ TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
         const MapStart start = m.at<MapStart>(m.header().start);
         EXPECT_GE(m.segment_of(start.x, start.y), 0) << p;
         EXPECT_TRUE(m.room_types().count(p == "MAP.ZUL" ? 8 : 10)) << p;
+    }
+}
+
+// The plan viewer exports the outline its first three points span, and reads the start
+// directly behind the header.
+TEST_F(ForgedDecks, EveryDeckBeginsWithItsBoundingCornersAndItsStart) {
+    for (const std::string& p : deck_paths()) {
+        const Bytes b = deck(p);
+        ASSERT_FALSE(b.empty()) << p;
+        const MapView m{b};
+        const DeckMapHeader h = m.header();
+        ASSERT_GE(h.point_count, 3u) << p;
+        int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
+        for (uint32_t i = 0; i < h.point_count; ++i) {
+            const MapPoint q = m.point(i);
+            low_x = std::min<int>(low_x, q.x), high_x = std::max<int>(high_x, q.x);
+            low_y = std::min<int>(low_y, q.y), high_y = std::max<int>(high_y, q.y);
+        }
+        const MapPoint p0 = m.point(0), p1 = m.point(1), p2 = m.point(2);
+        EXPECT_EQ(std::abs(p1.x - p0.x), high_x - low_x) << p;
+        EXPECT_EQ(std::min(p0.x, p1.x), low_x) << p;
+        EXPECT_EQ(std::abs(p1.y - p2.y), high_y - low_y) << p;
+        EXPECT_EQ(std::min(p1.y, p2.y), low_y) << p;
+        EXPECT_EQ(h.start, sizeof(DeckMapHeader)) << p;
     }
 }
 
@@ -169,6 +199,15 @@ TEST(DeckCompiler, SplitsAConcaveRoomAndJoinsNeighboursAcrossTJunctions) {
     bool names_hall = false;
     for (int e = 0; e < n; ++e) names_hall |= m.at<int16_t>(o + 6 + 2 * n + 4 * e) == in_hall;
     EXPECT_TRUE(names_hall);
+    // The deck's bounding corner (500, 400) is no room's corner: point 2 holds it and no
+    // segment names it.
+    EXPECT_EQ(m.point(2).x, 500);
+    EXPECT_EQ(m.point(2).y, 400);
+    for (uint32_t s = 0; s < m.header().segment_count; ++s) {
+        const uint32_t at = m.entry(m.header().segment_table, s);
+        for (int c = 0; c <= (m.at<uint8_t>(at) & 7); ++c)
+            EXPECT_NE(m.at<uint16_t>(at + 4 + 2 * uint32_t(c)), 2) << "segment " << s;
+    }
 }
 
 TEST(DeckCompiler, RefusesDecksThatBreakTheFormat) {

@@ -1,6 +1,7 @@
 #include "tools/forge/deck_compiler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -184,6 +185,17 @@ Bytes Compiler::compile() {
     for (size_t i = 0; i < deck.rooms.size(); ++i)
         if (!room_index.emplace(deck.rooms[i].name, int(i)).second)
             fail("two rooms named '" + deck.rooms[i].name + "'");
+    // Points 0 and 1 span the deck's width and points 1 and 2 its height: the plan viewer
+    // takes them as the outline of what it exports. Unless a room has a corner there, no
+    // segment uses them (a bounding corner can lie on no room's side but at its end).
+    Point low{INT_MAX, INT_MAX}, high{INT_MIN, INT_MIN};
+    for (const DeckRoom& r : deck.rooms)
+        for (auto [x, y] : r.polygon) {
+            low = {std::min(low.x, x), std::min(low.y, y)};
+            high = {std::max(high.x, x), std::max(high.y, y)};
+        }
+    if (low.x > high.x) fail("no room has corners");
+    for (Point corner : {low, Point{high.x, low.y}, high}) add_point(corner);
     for (const DeckRoom& r : deck.rooms)
         for (auto [x, y] : r.polygon) add_point({x, y});
 
@@ -347,9 +359,16 @@ Bytes Compiler::compile() {
     const int start_room = room_at(deck.start_x, deck.start_y);
     if (start_room < 0) fail("the start lies in no room");
 
-    // Layout: header, points, sides, segments, sectors, commands, scripts, records, start.
+    // Layout: header, start, points, sides, segments, sectors, commands, scripts, records. The
+    // plan viewer reads the start directly behind the header.
     Bytes out(sizeof(DeckMapHeader), 0);
     DeckMapHeader h{};
+    h.start = uint32_t(out.size());
+    const MapStart start{int16_t(deck.start_x), int16_t(deck.start_y),
+                         int16_t(deck.rooms[size_t(start_room)].floor - 60),
+                         uint16_t(deck.start_direction & 7)};
+    out.resize(out.size() + sizeof start);
+    std::memcpy(out.data() + h.start, &start, sizeof start);
     h.point_count = uint32_t(points.size());
     h.side_count = uint32_t(sides.size());
     h.segment_count = uint32_t(segments.size());
@@ -463,11 +482,6 @@ Bytes Compiler::compile() {
         record_bytes.push_back(b);
     }
     put_list(record_bytes, h.monster_table);
-    h.start = uint32_t(out.size());
-    MapStart start{int16_t(deck.start_x), int16_t(deck.start_y),
-                   int16_t(deck.rooms[size_t(start_room)].floor - 60),
-                   uint16_t(deck.start_direction & 7)};
-    append(&start, sizeof start);
     std::memcpy(out.data(), &h, sizeof h);
 
     if (std::string f = validate_deck_map(out.data(), uint32_t(out.size())); !f.empty())
