@@ -1,9 +1,11 @@
 #include "companion/encyclopedia_form.h"
 
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "companion/hub_content.h"
+#include "companion/hub_sounds.h"
 #include "companion/launcher_form.h"
 #include "companion/race_form.h"
 #include "companion/vcl/paths.h"
@@ -46,11 +48,14 @@ vcl::TBitBtn* MakeArrow(QWidget* parent, QStyle::StandardPixmap arrow, int left,
     return button;
 }
 
-vcl::TSpeedButton* MakeSpeedArrow(QWidget* parent, Qt::ArrowType arrow, int left, int top,
+// A tall arrow button: a framed button with an arrow large enough to see and hit.
+vcl::TSpeedButton* MakeSpeedArrow(QWidget* parent, QStyle::StandardPixmap arrow, int left, int top,
                                   int width, int height) {
     auto* button = new vcl::TSpeedButton(parent);
     button->SetBounds(left, top, width, height);
-    button->setArrowType(arrow);
+    button->setAutoRaise(false);
+    button->setIcon(parent->style()->standardIcon(arrow));
+    button->setIconSize(QSize(24, 24));
     return button;
 }
 
@@ -83,6 +88,7 @@ TForm4::TForm4(QWidget* owner) : TForm(owner) {
     BuildStoryPage();
     BuildBasesPage();
     PageControl1->SetActivePage(TabShips);
+    PageControl1->FitTabsToWidth();
 
     BitBtn1 = MakeCloseButton(this, 0, 480, 473, 47);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
@@ -130,10 +136,10 @@ void TForm4::BuildStasisNovaPage() {
     auto column = [&](int left, const char* title, QRect picture, const char* note,
                       const char* text, const Column& c) {
         MakeLabel(page, left, 6, 120, title, Qt::black, true);
-        *c.back = MakeSpeedArrow(page, Qt::LeftArrow, left, 30, 30, 92);
+        *c.back = MakeSpeedArrow(page, QStyle::SP_ArrowLeft, left, 30, 30, 92);
         *c.image = new vcl::TImage(page);
         (*c.image)->setGeometry(picture);
-        *c.forward = MakeSpeedArrow(page, Qt::RightArrow, picture.right() + 3, 30, 26, 92);
+        *c.forward = MakeSpeedArrow(page, QStyle::SP_ArrowRight, picture.right() + 3, 30, 26, 92);
         *c.complete = MakeLabel(page, left, 128, 220, "", red, true);
         *c.caption = MakeLabel(page, left, 150, 220, kInstallCaption);
         *c.component = MakeLabel(page, left, 168, 220, "", Qt::black, true);
@@ -180,6 +186,7 @@ void TForm4::BuildEnemiesPage() {
     Panel39->OnMouseDown = [this](Qt::MouseButton, int, int) { Panel39MouseDown(); };
     SpeedButton7 = new vcl::TSpeedButton(page);
     SpeedButton7->SetBounds(220, 2, 26, 26);
+    SpeedButton7->setAutoRaise(false); // framed, so that it reads as a button
     SpeedButton7->setIcon(page->style()->standardIcon(QStyle::SP_MediaPlay));
     SpeedButton7->setToolTip("SPRITE ANIMATION");
     SpeedButton7->OnClick = [this] { SpeedButton7Click(); };
@@ -188,8 +195,8 @@ void TForm4::BuildEnemiesPage() {
     Panel40->SetHint("RANGE");
     Panel40->SetColors(QColor(255, 255, 0), Qt::black);
 
-    SpeedButton5 = MakeSpeedArrow(page, Qt::LeftArrow, 4, 30, 66, 300);
-    SpeedButton6 = MakeSpeedArrow(page, Qt::RightArrow, 394, 30, 66, 300);
+    SpeedButton5 = MakeSpeedArrow(page, QStyle::SP_ArrowLeft, 4, 30, 66, 300);
+    SpeedButton6 = MakeSpeedArrow(page, QStyle::SP_ArrowRight, 394, 30, 66, 300);
     SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
     SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
     Image4 = new vcl::TImage(page);
@@ -202,18 +209,22 @@ void TForm4::BuildEnemiesPage() {
 }
 
 void TForm4::BuildStoryPage() {
-    Memo4 = MakeMemo(TabStory, 0, 0, 467, 446);
+    Memo4 = MakeMemo(TabStory, 0, 0, 0, 0);
+    auto* fill = new QVBoxLayout(TabStory);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(Memo4);
     ShowText(*Memo4, kStoryText);
 }
 
 void TForm4::BuildBasesPage() {
     QWidget* page = TabBases;
-    MakeLabel(page, 8, 2, 150, "SYSTEM", Qt::black, true);
-    MakeLabel(page, 164, 2, 100, "RACE", Qt::black, true);
-    MakeLabel(page, 276, 2, 100, "COMPONENT", Qt::black, true);
+    // The heads and 18 rows 24 pixels apart fill the page's height.
+    MakeLabel(page, 8, 0, 150, "SYSTEM", Qt::black, true)->setFixedHeight(16);
+    MakeLabel(page, 164, 0, 100, "RACE", Qt::black, true)->setFixedHeight(16);
+    MakeLabel(page, 276, 0, 100, "COMPONENT", Qt::black, true)->setFixedHeight(16);
     for (int row = 0; row < kBaseRows; ++row) {
         const BaseRow& base = kBaseRowTable[size_t(row)];
-        const int top = 20 + 24 * row;
+        const int top = 16 + 24 * row;
         MakeLabel(page, 8, top + 1, 150, base.system);
         auto* race = new vcl::TPanel(page);
         race->SetBounds(164, top, 100, 20);
@@ -241,9 +252,8 @@ void TForm4::FormActivate() {
     FillShipTable();
     FillEnemyTable();
     ShowShipData();
-    MediaPlayer1->SetFileName(vcl::ProgramPath(std::string("MP3") + "\\music3.mp3"));
-    MediaPlayer1->Open();
-    MediaPlayer1->Play();
+    // Without its music the window works on in silence.
+    PlaySoundFile(*MediaPlayer1, vcl::ProgramPath(kEncyclopediaMusic));
     ShipIndex = 0;
     DrawShipPage();
     EnemyIndex = 1;
@@ -463,7 +473,7 @@ void TForm4::OpenBaseMap(const std::string& prefix, const std::string& base,
 void TForm4::BitBtn1Click() {
     PlayClickSound();
     Close();
-    MediaPlayer1->Stop();
+    if (MediaPlayer1->IsOpen()) MediaPlayer1->Stop();
     if (Form1 && Form1->MediaPlayer1->IsOpen()) Form1->MediaPlayer1->Play();
 }
 

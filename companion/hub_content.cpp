@@ -4,6 +4,7 @@
 
 #include "companion/hub_files.h"
 #include "companion/vcl/paths.h"
+#include "companion/vcl/picture.h"
 
 namespace quorhub {
 
@@ -21,6 +22,17 @@ void ShowPicture(vcl::TImage& image, const char* picture) {
         image.LoadFromFile(vcl::ProgramPath(picture));
     } catch (const std::exception&) {
         image.clear();
+    }
+}
+
+void ShowToolIcon(QToolButton& button, const char* picture, const QString& text) {
+    try {
+        button.setIcon(
+            QIcon(vcl::WithBottomLeftTransparency(vcl::LoadPicture(vcl::ProgramPath(picture)))));
+        button.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } catch (const std::exception&) {
+        button.setText(text);
+        button.setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
 }
 

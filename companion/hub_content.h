@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QToolButton>
 
 #include "companion/vcl/bit_btn.h"
 #include "companion/vcl/image.h"
@@ -13,6 +14,8 @@ namespace quorhub {
 // The button's label picture, or its caption in plain text without one.
 void ShowLabelPicture(vcl::TBitBtn& button, const char* picture, const QString& caption);
 void ShowPicture(vcl::TImage& image, const char* picture);
+// A tool button's icon, or its text without one.
+void ShowToolIcon(QToolButton& button, const char* picture, const QString& text);
 void ShowText(vcl::TMemo& memo, const char* text_file);
 
 // The CLOSE button at the foot of the small windows.

@@ -16,6 +16,12 @@ inline constexpr const char* kLabelCredits = "BITMAPS\\HUB\\L_CREDIT.BMP";
 inline constexpr const char* kLabelExit = "BITMAPS\\HUB\\L_EXIT.BMP";
 inline constexpr const char* kLabelClose = "BITMAPS\\HUB\\L_CLOSE.BMP";
 inline constexpr const char* kAboutIcon = "BITMAPS\\HUB\\ABOUT.BMP";
+inline constexpr const char* kIconZoomIn = "BITMAPS\\HUB\\T_ZOOMIN.BMP";
+inline constexpr const char* kIconZoomOut = "BITMAPS\\HUB\\T_ZOOMOU.BMP";
+inline constexpr const char* kIconZoomOne = "BITMAPS\\HUB\\T_ZOOM11.BMP";
+inline constexpr const char* kIconBackground = "BITMAPS\\HUB\\T_BACKGR.BMP";
+inline constexpr const char* kIconGrid = "BITMAPS\\HUB\\T_GRID.BMP";
+inline constexpr const char* kIconSave = "BITMAPS\\HUB\\T_SAVE.BMP";
 
 inline constexpr const char* kTechnicalNotesText = "HUB\\TECHNOTE.TXT";
 inline constexpr const char* kCreditsText = "HUB\\CREDITS.TXT";

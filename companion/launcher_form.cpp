@@ -1,7 +1,6 @@
 #include "companion/launcher_form.h"
 
 #include <QApplication>
-#include <exception>
 #include <sstream>
 
 #include "companion/about_form.h"
@@ -9,6 +8,7 @@
 #include "companion/encyclopedia_opener.h"
 #include "companion/hub_content.h"
 #include "companion/hub_files.h"
+#include "companion/hub_sounds.h"
 #include "companion/technical_notes_form.h"
 #include "companion/vcl/message_box.h"
 #include "companion/vcl/paths.h"
@@ -85,27 +85,9 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::ReportSoundTrouble(const std::string& path, const std::string& why) {
-    if (!reported_sounds_.insert(path).second) return;
-    vcl::ShowMessage(why + "\nThe companion goes on without this sound.",
-                     vcl::TMsgDlgType::mtWarning);
-}
-
 void TForm1::FormActivate() {
     QApplication::processEvents();
-    const std::string music = vcl::ProgramPath(kMenuMusic);
-    MediaPlayer1->SetFileName(music);
-    if (!vcl::FileExists(music)) {
-        MediaPlayer1->Close();
-        ReportSoundTrouble(music, "The menu music " + music + " is missing.");
-        return;
-    }
-    try {
-        MediaPlayer1->Open();
-        MediaPlayer1->Play();
-    } catch (const std::exception& error) {
-        ReportSoundTrouble(music, error.what());
-    }
+    PlaySoundFile(*MediaPlayer1, vcl::ProgramPath(kMenuMusic));
     QApplication::processEvents();
 }
 
@@ -119,18 +101,7 @@ void TForm1::MediaPlayer1Notify() {
 }
 
 void TForm1::PlayClickSound() {
-    const std::string click = vcl::ProgramPath(kClickSound);
-    if (!vcl::FileExists(click)) {
-        ReportSoundTrouble(click, "The click sound " + click + " is missing.");
-        return;
-    }
-    try {
-        MediaPlayer2->SetFileName(click);
-        MediaPlayer2->Open();
-        MediaPlayer2->Play();
-    } catch (const std::exception& error) {
-        ReportSoundTrouble(click, error.what());
-    }
+    PlaySoundFile(*MediaPlayer2, vcl::ProgramPath(kClickSound));
 }
 
 void TForm1::PauseMenuMusic() {

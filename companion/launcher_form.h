@@ -2,7 +2,6 @@
 // companion's other windows.
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "companion/vcl/bit_btn.h"
@@ -55,12 +54,8 @@ class TForm1 : public vcl::TForm {
     void FormActivate() override;
 
   private:
-    // A sound that cannot be played is told once per file; the companion goes on silent.
-    void ReportSoundTrouble(const std::string& path, const std::string& why);
     void PauseMenuMusic();
     void ResumeMenuMusic();
-
-    std::set<std::string> reported_sounds_;
 };
 
 // The launcher of this run, for the windows that play its click sound.

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -75,8 +77,12 @@ TLifForm1::TLifForm1(QWidget* owner) : TForm(owner) {
     layout->addWidget(ToolBar1);
 
     Image2 = new QLabel(this);
-    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // A sprite narrower than the tool bars stands in the middle.
+    Image2->setAlignment(Qt::AlignCenter);
+    QSizePolicy keeps_its_place(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // Hidden while a sprite is read, it keeps the lower tool bar at the foot of the window.
+    keeps_its_place.setRetainSizeWhenHidden(true);
+    Image2->setSizePolicy(keeps_its_place);
     layout->addWidget(Image2, 1);
 
     ToolBar2 = new QToolBar(this);
@@ -156,6 +162,9 @@ void TLifForm1::FormActivate() {
 }
 
 void TLifForm1::ShowSpriteFile(const std::string& path) {
+    // A failed read leaves no sprite behind, not the one shown before.
+    LifFile = TLifFile{};
+    sprite_shown_ = false;
     // Panel 4 shows the reading's progress; it is cleared once the frames are in.
     LifFile = ReadSpriteFile(vcl::HostPath(path), [this](int32_t frame, int32_t count) {
         ProcessMessages();
@@ -178,12 +187,26 @@ void TLifForm1::ShowSpriteFile(const std::string& path) {
     Panels[3]->setText(QString("FRM=%1").arg(LifFile.FrameCount));
 }
 
+int TLifForm1::NarrowestWindow() const {
+    // Room for the title bar's buttons beside the caption.
+    constexpr int kTitleBarButtons = 120;
+    return std::max({ToolBar1->sizeHint().width(), ToolBar2->sizeHint().width(),
+                     fontMetrics().horizontalAdvance(Caption()) + kTitleBarButtons});
+}
+
 void TLifForm1::FitWindowToSprite() {
     Picture = QImage(std::max(1, 2 * LifFile.Width), std::max(1, 2 * LifFile.Height),
                      QImage::Format_RGB32);
     Picture.fill(palette().color(QPalette::Button));
-    setFixedSize(2 * LifFile.Width + 12, 2 * LifFile.Height + 50 + ToolBar1->sizeHint().height() +
-                                             StatusBar1->sizeHint().height());
+    const int bars = ToolBar1->sizeHint().height() + StatusBar1->sizeHint().height();
+    QSize fitted(std::max(2 * LifFile.Width + 12, NarrowestWindow()),
+                 2 * LifFile.Height + std::max(50, ToolBar2->sizeHint().height()) + bars);
+    // Never larger than the screen: a large sprite is then shown cut round its middle.
+    if (const QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(16, 40);
+        fitted = fitted.boundedTo(shown_on->availableGeometry().size() - frame);
+    }
+    setFixedSize(fitted);
 }
 
 void TLifForm1::DrawSpriteFrame(int32_t frame) {

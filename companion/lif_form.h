@@ -73,6 +73,8 @@ class TLifForm1 : public vcl::TForm {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The narrowest window that shows every control of both tool bars and the caption.
+    int NarrowestWindow() const;
     void CentreOnLauncher();
     void FillPicture();
     bool sprite_shown_ = false;

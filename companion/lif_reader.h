@@ -37,12 +37,13 @@ struct TLifFile {
 // Called after each frame is read with its number and the frame count.
 using FrameProgress = std::function<void(int32_t frame, int32_t count)>;
 
-// Reads a sprite set from its bytes; raises vcl::EFOpenError when they are shorter or
-// otherwise other than their header says.
+// Reads a sprite set from its bytes; raises vcl::EFOpenError saying what is wrong when they
+// are shorter or otherwise other than their header says, or larger than a sprite can be
+// (at most 1024 x 1024 pixels), before anything is made of them.
 TLifFile ParseSpriteFile(const std::vector<uint8_t>& bytes, const FrameProgress& progress = {});
 
-// An empty sprite (no frames) when the file does not exist; raises vcl::EFOpenError when it
-// cannot be read as a sprite set.
+// An empty sprite (no frames) when the file does not exist; raises vcl::EFOpenError naming
+// the file when it cannot be read as a sprite set.
 TLifFile ReadSpriteFile(const std::string& host_path, const FrameProgress& progress = {});
 
 void SplitFrameRows(TLifFile& sprite, size_t frame);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "companion/hub_content.h"
+#include "companion/hub_files.h"
 #include "companion/vcl/errors.h"
 #include "companion/vcl/handler.h"
 #include "companion/vcl/message_box.h"
@@ -35,11 +37,13 @@ int32_t Round(double v) {
     return int32_t(std::nearbyint(v));
 }
 
-QToolButton* AddToolButton(QToolBar* bar, const char* text, const char* hint) {
+// A tool button with its icon (its text when the icon's file is missing) and its hint.
+QToolButton* AddToolButton(QToolBar* bar, const char* icon, const char* text, const char* hint) {
     auto* button = new QToolButton(bar);
-    button->setText(text);
+    ShowToolIcon(*button, icon, text);
+    button->setIconSize(QSize(24, 24));
     button->setToolTip(hint);
-    button->setFixedSize(32, 28);
+    button->setFixedSize(34, 32);
     bar->addWidget(button);
     return button;
 }
@@ -57,6 +61,15 @@ QImage& TPlanImage::Picture() {
         picture_.fill(Qt::white);
     }
     return picture_;
+}
+
+void TPlanImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The surface follows the window at every resize, so that a maximised viewer is drawn
+    // to its edges.
+    if (picture_.isNull() || picture_.size() == size()) return;
+    picture_ = QImage();
+    vcl::RunHandler([this] { form_->Redraw(); });
 }
 
 void TPlanImage::paintEvent(QPaintEvent*) {
@@ -92,11 +105,11 @@ TZulForm1::TZulForm1(QWidget* owner) : TForm(owner) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ToolBar1 = new QToolBar(this);
-    ToolButton2 = AddToolButton(ToolBar1, "+", "Zoom In");
-    ToolButton3 = AddToolButton(ToolBar1, "-", "Zoom Out");
-    ToolButton4 = AddToolButton(ToolBar1, "1:1", "Zoom 1:1");
-    ToolButton5 = AddToolButton(ToolBar1, "B/W", "Black/White background");
-    ToolButton6 = AddToolButton(ToolBar1, "#", "Grid");
+    ToolButton2 = AddToolButton(ToolBar1, kIconZoomIn, "+", "Zoom In");
+    ToolButton3 = AddToolButton(ToolBar1, kIconZoomOut, "-", "Zoom Out");
+    ToolButton4 = AddToolButton(ToolBar1, kIconZoomOne, "1:1", "Zoom 1:1");
+    ToolButton5 = AddToolButton(ToolBar1, kIconBackground, "B/W", "Black/White background");
+    ToolButton6 = AddToolButton(ToolBar1, kIconGrid, "#", "Grid");
     ToolButton5->setCheckable(true);
     ToolButton6->setCheckable(true);
     ComboBox1 = new QComboBox(ToolBar1);
@@ -104,7 +117,7 @@ TZulForm1::TZulForm1(QWidget* owner) : TForm(owner) {
     for (int size : kGridSizes) ComboBox1->addItem(QString::number(size));
     ComboBox1->setCurrentIndex(4);
     ToolBar1->addWidget(ComboBox1);
-    ToolButton11 = AddToolButton(ToolBar1, "BMP", "Save to *.bmp");
+    ToolButton11 = AddToolButton(ToolBar1, kIconSave, "BMP", "Save to *.bmp");
     layout->addWidget(ToolBar1);
 
     Image2 = new TPlanImage(this, this);

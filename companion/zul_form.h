@@ -28,13 +28,15 @@ std::string HexWord(int32_t value);
 
 class TZulForm1;
 
-// The drawing surface: a picture kept at the size it had when first drawn on.
+// The drawing surface: a picture of the widget's size, made afresh and redrawn whenever the
+// widget is resized.
 class TPlanImage : public QWidget {
   public:
     TPlanImage(QWidget* parent, TZulForm1* form);
     QImage& Picture();
 
   protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

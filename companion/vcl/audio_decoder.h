@@ -14,7 +14,7 @@ inline constexpr int kMixChannels = 2;
 using PcmSamples = std::vector<int16_t>;
 
 // MP3 by libmpg123, WAV by SDL, chosen by the extension as the player's device type is;
-// raises EMCIDeviceError naming the file when it cannot be decoded.
+// raises EMCIDeviceError saying in plain words why it cannot be decoded.
 PcmSamples DecodeAudioFile(const std::string& path);
 
 } // namespace vcl

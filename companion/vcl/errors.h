@@ -13,10 +13,17 @@ class EFOpenError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A media player that cannot open, play or is used while closed.
+// A media player that cannot open, play or is used while closed; its text is the reason in
+// plain words.
 class EMCIDeviceError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// No sound can be played at all.
+class ENoSoundDevice : public EMCIDeviceError {
+  public:
+    using EMCIDeviceError::EMCIDeviceError;
 };
 
 } // namespace vcl

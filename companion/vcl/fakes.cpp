@@ -26,7 +26,7 @@ class FakeMediaBackend : public MediaBackend {
         state_->path = path;
         if (std::any_of(media_.unplayable.begin(), media_.unplayable.end(),
                         [&](const std::string& s) { return EndsWith(path, s); }))
-            throw EMCIDeviceError("Cannot play " + path + ": not a sound file");
+            throw EMCIDeviceError("it is not a sound file");
         state_->open = true;
         state_->position = 0;
         state_->length = media_.length_ms;

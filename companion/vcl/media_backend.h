@@ -11,7 +11,8 @@ namespace vcl {
 class MediaBackend {
   public:
     virtual ~MediaBackend() = default;
-    // Opens a file (host path); raises EMCIDeviceError when it cannot be played.
+    // Opens a file (host path); raises EMCIDeviceError when it cannot be played, and
+    // ENoSoundDevice when nothing can.
     virtual void Open(const std::string& path) = 0;
     virtual void Close() = 0;
     // Plays from the position; at the end, from the start.

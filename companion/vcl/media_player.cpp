@@ -22,7 +22,7 @@ TMediaPlayer::~TMediaPlayer() {
 }
 
 void TMediaPlayer::RequireOpen() const {
-    if (!open_) throw EMCIDeviceError("No MCI device open");
+    if (!open_) throw EMCIDeviceError("the player has no sound open");
 }
 
 void TMediaPlayer::Open() {

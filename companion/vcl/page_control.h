@@ -28,6 +28,9 @@ class TPageControl : public QTabWidget {
     TTabSheet* ActivePage() const;
     void SetActivePage(TTabSheet* page) { setCurrentWidget(page); }
     int PageIndex() const { return currentIndex(); }
+    // Every tab shows its whole caption without scroll arrows: the tabs' font is made
+    // smaller until all of them fit the control's width.
+    void FitTabsToWidth();
 };
 
 } // namespace vcl

@@ -16,7 +16,7 @@ class SdlMediaBackend : public MediaBackend {
     void Open(const std::string& path) override {
         Close();
         SdlAudioMixer& mixer = SdlAudioMixer::Instance();
-        if (!mixer.Ready()) throw EMCIDeviceError("No sound device");
+        if (!mixer.Ready()) throw ENoSoundDevice("there is no sound device");
         PcmSamples samples = DecodeAudioFile(path);
         {
             auto lock = mixer.Lock();

@@ -6,6 +6,7 @@
 #include "companion/race_form.h"
 #include "companion/vcl/picture.h"
 #include "companion_fixture.h"
+#include "window_checks.h"
 
 using namespace quorhub;
 
@@ -79,9 +80,8 @@ TEST(EncyclopediaTables, RowsCarryTheirFields) {
 
 // The forge has written a picture of the right size for every entry of the tables.
 TEST(EncyclopediaPictures, EveryEntryHasItsForgedPicture) {
-    const auto gamedir =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../gamedir";
-    if (!std::filesystem::exists(gamedir / "BITMAPS")) GTEST_SKIP() << "no game directory";
+    const std::filesystem::path gamedir = VANT_GAMEDIR;
+    ASSERT_TRUE(std::filesystem::is_directory(gamedir / "BITMAPS")) << gamedir;
     for (const std::string& file : PictureFiles()) {
         const QImage picture(QString::fromStdString(vcl::HostPath((gamedir / file).string())));
         ASSERT_FALSE(picture.isNull()) << file;
@@ -314,14 +314,67 @@ TEST_F(Encyclopedia, CloseStopsItsMusicAndResumesTheLaunchers) {
     EXPECT_TRUE(media_.IsPlaying("MP3/music1.mp3"));
 }
 
-TEST_F(Encyclopedia, UnplayableMusicStopsActivationWithAMessage) {
-    form_.reset();
-    media_.unplayable.push_back(Dir() + "MP3/music3.mp3");
-    messages_.shown.clear();
-    form_ = std::make_unique<TForm4>(launcher_.get());
-    form_->Show();
+TEST_F(Encyclopedia, WithoutItsMusicItIsToldOnceAndEveryPageWorks) {
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "unplayable");
+        form_.reset();
+        quorhub::ForgetToldSounds();
+        messages_.shown.clear();
+        media_.unplayable.clear();
+        if (missing)
+            std::filesystem::remove(dir_ / "MP3/music3.mp3");
+        else
+            media_.unplayable.push_back("music3.mp3");
+        launcher_->MediaPlayer1->SetFileName(Dir() + "MP3/music1.mp3");
+        launcher_->MediaPlayer1->Open();
+        form_ = std::make_unique<TForm4>(launcher_.get());
+        form_->Show();
+        ProcessEvents();
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        const std::string told = messages_.shown[0].text;
+        EXPECT_NE(told.find(Dir() + "MP3/music3.mp3"), std::string::npos) << told;
+        ExpectPlainWords(told);
+        // The pages were reset all the same, and work.
+        EXPECT_EQ(F().Label1->Caption(), "Vidudazera Prototype");
+        EXPECT_EQ(F().Label26->Caption(), "Imperial Mariner");
+        EXPECT_EQ(F().Label31->Caption(), "Bracket");
+        F().BitBtn3Click();
+        EXPECT_EQ(F().Label1->Caption(), "Black Ship");
+        // Coming back from another window activates it again: nothing more is told.
+        WhenModal([](QWidget* window) {
+            if (auto* race = dynamic_cast<TRaceForm*>(window)) race->Close();
+        });
+        F().Panel39MouseDown();
+        ProcessEvents();
+        EXPECT_EQ(F().Label1->Caption(), "Vidudazera Prototype");
+        F().BitBtn1Click();
+        EXPECT_FALSE(F().isVisible());
+        EXPECT_TRUE(media_.IsPlaying("MP3/music1.mp3"));
+        EXPECT_EQ(messages_.shown.size(), 1u);
+        WriteFile("MP3/music3.mp3");
+    }
+}
+
+TEST_F(Encyclopedia, EveryPageShowsEveryControlWholeAtTheWindowsSize) {
+    EXPECT_EQ(F().size(), QSize(473, 527));
+    for (vcl::TTabSheet* page :
+         {F().TabShips, F().TabStasisNova, F().TabEnemies, F().TabStory, F().TabBases}) {
+        F().PageControl1->SetActivePage(page);
+        ProcessEvents();
+        SCOPED_TRACE(page->Caption().toStdString());
+        window_checks::ExpectEveryControlShows(&F());
+    }
+    F().PageControl1->SetActivePage(F().TabBases);
     ProcessEvents();
-    ASSERT_FALSE(messages_.shown.empty());
-    EXPECT_TRUE(F().Label1->Caption().isEmpty()); // pages not reset
-    EXPECT_EQ(MemoLines(F().Memo1).size(), 8);    // the ship data was shown before the music
+    for (int row = 0; row < kBaseRows; ++row)
+        EXPECT_TRUE(F().BaseMapButtons[size_t(row)]->isVisible()) << row;
+}
+
+TEST_F(Encyclopedia, EveryArrowShowsALargeArrow) {
+    for (QAbstractButton* arrow : std::initializer_list<QAbstractButton*>{
+             F().BitBtn2, F().BitBtn3, F().SpeedButton1, F().SpeedButton2, F().SpeedButton3,
+             F().SpeedButton4, F().SpeedButton5, F().SpeedButton6}) {
+        EXPECT_FALSE(arrow->icon().isNull()) << window_checks::Describe(arrow);
+        EXPECT_GE(arrow->iconSize().width(), 24) << window_checks::Describe(arrow);
+    }
 }

@@ -129,7 +129,8 @@ TEST_F(Launcher, WithoutMusicTheButtonsWorkAndTheMissingFileIsToldOnce) {
     TForm1 form;
     form.Show();
     ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_NE(messages_.shown[0].text.find("music1.mp3"), std::string::npos);
+    EXPECT_NE(messages_.shown[0].text.find(Dir() + "MP3/music1.mp3"), std::string::npos);
+    ExpectPlainWords(messages_.shown[0].text);
 
     WhenModal([](QWidget* modal) { static_cast<quorhub::TForm3*>(modal)->BitBtn2->click(); });
     form.BitBtn2->click(); // closing it activates the launcher again
@@ -150,7 +151,8 @@ TEST_F(Launcher, UnplayableMusicIsToldOnceAndLeavesTheLauncherSilent) {
     EXPECT_EQ(media_.Count("open", "music1.mp3"), 2);
     EXPECT_EQ(processes_.runs.size(), 1u);
     ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_NE(messages_.shown[0].text.find("music1.mp3"), std::string::npos);
+    EXPECT_NE(messages_.shown[0].text.find(Dir() + "MP3/music1.mp3"), std::string::npos);
+    ExpectPlainWords(messages_.shown[0].text);
 }
 
 TEST_F(Launcher, WithoutTheClickSoundEveryButtonWorks) {
@@ -229,4 +231,41 @@ TEST_F(RealGameStart, AMissingGameIsReported) {
     form.BitBtn1->click();
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_NE(messages_.shown[0].text.find("could not be started"), std::string::npos);
+}
+
+// The real players, decoding through SDL's silent driver.
+class RealSound : public CompanionTest {
+  protected:
+    RealSound() { vcl::SetMediaBackendFactory(nullptr); }
+};
+
+TEST_F(RealSound, AMusicFileThatIsNoSoundIsToldInPlainWords) {
+    WriteSounds();
+    WriteFile("MP3/music1.mp3", std::string(4096, '\x55'));
+    TForm1 form;
+    form.Show();
+    ProcessEvents();
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    const std::string told = messages_.shown[0].text;
+    EXPECT_NE(told.find(Dir() + "MP3/music1.mp3"), std::string::npos) << told;
+    ExpectPlainWords(told);
+    EXPECT_FALSE(form.MediaPlayer1->IsOpen());
+}
+
+TEST_F(RealSound, TheEncyclopediaWithoutItsMusicSaysSoOnceInPlainWords) {
+    WriteSounds();
+    TForm1 launcher;
+    quorhub::TForm4 encyclopedia(&launcher);
+    encyclopedia.Show();
+    ProcessEvents();
+    int told = 0;
+    for (const auto& shown : messages_.shown) {
+        ExpectPlainWords(shown.text);
+        told += shown.text.find(Dir() + "MP3/music3.mp3") != std::string::npos;
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(encyclopedia.Label1->Caption(), "Vidudazera Prototype"); // activation went on
+    encyclopedia.BitBtn1Click();
+    EXPECT_FALSE(encyclopedia.isVisible());
+    for (const auto& shown : messages_.shown) ExpectPlainWords(shown.text);
 }

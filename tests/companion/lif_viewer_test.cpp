@@ -9,6 +9,7 @@
 #include "companion/lif_reader.h"
 #include "companion/vcl/errors.h"
 #include "companion_fixture.h"
+#include "window_checks.h"
 
 using namespace quorhub;
 
@@ -86,6 +87,38 @@ TEST(LifReader, DecodesEveryCode) {
     EXPECT_EQ(frame.Rows[2].Pixels, (Bytes{1, 2, 3, 4, 0, 0}));
 }
 
+// Headers that promise more than a sprite can be, or than the file holds, are refused
+// before anything is made of them.
+TEST(LifReader, DamagedHeadersAreRefused) {
+    auto header = [](uint32_t width, uint32_t height, uint32_t count) {
+        std::string b;
+        Put32(b, width);
+        Put32(b, height);
+        Put32(b, count);
+        return b;
+    };
+    // 64 frames of 1024 rows whose length bytes are 0: a few bytes each, 70 MB decoded.
+    std::string zero_rows = header(1024, 1024, 64);
+    for (uint32_t k = 0; k < 64; ++k) Put32(zero_rows, 4 * 64 + 1024 * k);
+    zero_rows += std::string(64 * 1024, '\0');
+    std::string falling = MakeSprite(4, 2, StepFrames(2));
+    falling[12] = char(20); // frame 1 begins after frame 2
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    for (const Case& c :
+         {Case{"1025 wide", header(1025, 2, 1) + std::string(8, '\3')},
+          Case{"a window of 2060 x 32767", header(1024, 32767, 1) + "\4\0\0\0"},
+          Case{"1024 x 65535 of zero rows", header(1024, 65535, 1) + std::string(4 + 4096, '\0')},
+          Case{"no width", header(0, 2, 1) + std::string(8, '\3')},
+          Case{"65535 frames in 20 bytes", header(4, 2, 65535) + "\0\0\0\0"},
+          Case{"frames out of order", falling}, Case{"1024 x 1024 x 64 of zero rows", zero_rows}}) {
+        const Bytes bytes(c.file.begin(), c.file.end());
+        EXPECT_THROW(ParseSpriteFile(bytes), vcl::EFOpenError) << c.what;
+    }
+}
+
 TEST(LifReader, BadFilesAreRefused) {
     std::string offset_past_end = MakeSprite(4, 2, StepFrames(2));
     offset_past_end[16] = char(0x70);
@@ -99,7 +132,7 @@ TEST(LifReader, BadFilesAreRefused) {
     }
     EXPECT_EQ(ReadSpriteFile("/nonexistent/NONE.LIF").FrameCount, 0);
     // A zero row length still moves on.
-    const std::string zero_row = MakeSprite(2, 1, {{Bytes{0, 0}}});
+    const std::string zero_row = MakeSprite(2, 2, {{Bytes{0, 0}}});
     EXPECT_EQ(ParseSpriteFile(Bytes(zero_row.begin(), zero_row.end())).Frames[0].RowCount, 2);
 }
 
@@ -153,19 +186,85 @@ TEST_F(LifViewer, TimerStepsThePlayingFrame) {
     });
 }
 
-TEST_F(LifViewer, BadFileShowsTheReadErrorAndStaysEmpty) {
+TEST_F(LifViewer, BadFileShowsTheReadErrorNamingTheFileAndStaysEmpty) {
     WithViewer(MakeSprite(4, 2, StepFrames(3)).substr(0, 20), [&](TLifForm1& form) {
         EXPECT_EQ(form.Caption().toStdString(), "Quor Vant *.lif viewer");
         EXPECT_FALSE(form.ToolButton6->isEnabled());
     });
     ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, "Stream read error.");
+    EXPECT_EQ(messages_.shown[0].text, "The sprite file " + Dir() +
+                                           "MONS/TEST.LIF cannot be shown: its table of 3 frames "
+                                           "runs past the end of the file.");
+}
+
+TEST_F(LifViewer, AfterAFailedReadPlayDoesNothing) {
+    WithViewer(MakeSprite(4, 2, StepFrames(3)), [](TLifForm1&) {});
+    ASSERT_EQ(LifFile.FrameCount, 3);
+    std::string damaged = MakeSprite(4, 2, StepFrames(3));
+    damaged[16] = char(0x70); // frame 2 begins past the end
+    WithViewer(damaged, [&](TLifForm1& form) {
+        form.ToolButton12->click(); // returns at once: there is nothing to play
+        EXPECT_FALSE(form.Playing);
+        EXPECT_EQ(LifFile.FrameCount, 0);
+        EXPECT_EQ(form.Label1->text().toStdString(), " 1 ");
+    });
+    EXPECT_EQ(messages_.shown.size(), 1u);
+}
+
+// Frame 1 of a sprite as wide as the game's (48): its first row is whole in colour 2.
+std::string FullRowSprite(int width, int height) {
+    std::vector<Bytes> rows{Bytes{4, uint8_t(width - 1), 2, 0}};
+    rows.resize(size_t(height), Bytes{3, 0, uint8_t(width)});
+    return MakeSprite(width, height, {rows, rows});
+}
+
+TEST_F(LifViewer, ASmallSpriteShowsEveryControlAndStandsInTheMiddle) {
+    WithViewer(FullRowSprite(48, 64), [&](TLifForm1& form) {
+        window_checks::ExpectEveryControlShows(&form);
+        EXPECT_GE(form.width(), form.fontMetrics().horizontalAdvance(form.Caption()) + 60);
+        window_checks::ClickAtCentre(&form, form.ToolButton9);
+        EXPECT_EQ(form.CurrentFrame, 2);
+        window_checks::ClickAtCentre(&form, form.ToolButton7);
+        EXPECT_EQ(form.CurrentFrame, 1);
+        window_checks::ClickAtCentre(&form, form.ToolButton8);
+        EXPECT_EQ(form.CurrentFrame, 2);
+        window_checks::ClickAtCentre(&form, form.ToolButton6);
+        EXPECT_EQ(form.CurrentFrame, 1);
+        // The row of colour 2 has as much room on its left as on its right.
+        const QImage shown = form.Image2->grab().toImage();
+        ASSERT_GT(shown.width(), 96);
+        const QRgb colour2 = SpritePalette()[2].rgb();
+        int left = shown.width(), right = -1, top = shown.height();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) == colour2)
+                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y);
+        EXPECT_EQ(right - left + 1, 96);
+        EXPECT_NEAR(left, shown.width() - 1 - right, 1);
+        EXPECT_NEAR(top, (shown.height() - 128) / 2, 1);
+    });
+}
+
+TEST_F(LifViewer, TheLargestSpriteKeepsTheWindowOnTheScreen) {
+    WithViewer(FullRowSprite(1024, 1024), [&](TLifForm1& form) {
+        EXPECT_EQ(form.Caption().toStdString(), "TEST.LIF");
+        const QSize screen = form.screen()->availableGeometry().size();
+        EXPECT_LE(form.frameGeometry().width(), screen.width());
+        EXPECT_LE(form.frameGeometry().height(), screen.height());
+        window_checks::ExpectEveryControlShows(&form);
+    });
+    EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(LifViewer, MissingFileStaysEmptyWithoutAMessage) {
     SpriteFileName = Dir() + "MONS\\NONE.LIF";
     TLifForm1 form(nullptr);
-    WhenActivated([&] { form.Close(); });
+    WhenActivated([&] {
+        // Empty, it keeps its tool bars at the head and the foot of the window.
+        window_checks::ExpectEveryControlShows(&form);
+        EXPECT_EQ(form.ToolBar2->geometry().bottom() + 1, form.StatusBar1->geometry().top());
+        form.Close();
+    });
     form.ShowModal();
     EXPECT_EQ(form.Caption().toStdString(), "Quor Vant *.lif viewer");
     EXPECT_FALSE(form.ToolButton9->isEnabled());

@@ -1,9 +1,14 @@
 #include <QImage>
+#include <QScreen>
+#include <climits>
+#include <filesystem>
 
+#include "companion/hub_files.h"
 #include "companion/vcl/fakes.h"
 #include "companion/zul_form.h"
 #include "companion/zul_reader.h"
 #include "companion_fixture.h"
+#include "window_checks.h"
 
 using namespace quorhub;
 
@@ -68,7 +73,38 @@ class ZulViewer : public CompanionTest {
         form.ShowModal();
     }
     static QRgb At(TZulForm1& form, int x, int y) { return form.Image2->Picture().pixel(x, y); }
+    // The viewer as it opens: maximised.
+    void WithMaximisedViewer(const std::string& bytes,
+                             const std::function<void(TZulForm1&)>& check) {
+        WriteFile("SPAM/DECK.ZUL", bytes);
+        MapFileName = Dir() + "SPAM\\DECK.ZUL";
+        TZulForm1 form(nullptr);
+        WhenModal([&](QWidget*) {
+            ProcessEvents();
+            check(form);
+            form.Close();
+        });
+        form.ShowModal();
+    }
+    void CopyForgedIcons() {
+        for (const char* icon :
+             {kIconZoomIn, kIconZoomOut, kIconZoomOne, kIconBackground, kIconGrid, kIconSave}) {
+            const std::string relative = vcl::HostPath(icon); // backslashes to slashes
+            std::filesystem::create_directories((dir_ / relative).parent_path());
+            std::filesystem::copy_file(vcl::HostPath((ForgedDir() / relative).string()),
+                                       dir_ / relative);
+        }
+    }
 };
+
+// The plan is drawn on the whole of what the user sees: the surface has the widget's size
+// and its far corner shows the background.
+void ExpectSurfaceFillsTheView(TZulForm1& form) {
+    EXPECT_EQ(form.Image2->Picture().size(), form.Image2->size());
+    const QImage shown = form.Image2->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() - 2, shown.height() - 2), 0xFF000000u);
+    EXPECT_EQ(shown.pixel(1, shown.height() - 2), 0xFF000000u);
+}
 
 constexpr QRgb kRed = 0xFFFF0000, kLime = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 
@@ -203,4 +239,98 @@ TEST_F(ZulViewer, ExportTooLargeOnlyShowsTheMessage) {
     EXPECT_EQ(messages_.shown[0].text, "Out of memory. This bitmap has a very large size. Please, "
                                        "scale down the zoom on the map.");
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(ZulViewer, MaximisedItDrawsOnTheWholeWindowAndFollowsEveryResize) {
+    WithMaximisedViewer(MakeDeck(kTriangle, {{0, 1, 0xFF}}), [&](TZulForm1& form) {
+        ASSERT_TRUE(form.MapLoaded);
+        EXPECT_TRUE(form.isMaximized());
+        const QSize screen = form.screen()->availableGeometry().size();
+        EXPECT_GT(form.Image2->width(), screen.width() - 20);
+        EXPECT_GT(form.Image2->height(), screen.height() - 120);
+        ExpectSurfaceFillsTheView(form);
+        window_checks::ExpectEveryControlShows(&form);
+        for (const QSize size : {QSize(740, 480), QSize(780, 560)}) {
+            form.showNormal();
+            form.resize(size);
+            ProcessEvents();
+            EXPECT_EQ(form.size(), size);
+            ExpectSurfaceFillsTheView(form);
+        }
+        // The plan is drawn round the middle of the surface as it is now.
+        const int w = form.Image2->width(), h = form.Image2->height();
+        EXPECT_EQ(At(form, form.PlanToScreenX(300, w), form.PlanToScreenY(150, h)), kRed);
+    });
+}
+
+TEST_F(ZulViewer, ToolButtonsShowTheirIconsWithTheirHintsAsToolTips) {
+    CopyForgedIcons();
+    WithMaximisedViewer(MakeDeck(kTriangle, {}), [&](TZulForm1& form) {
+        struct Case {
+            QToolButton* button;
+            const char* hint;
+        };
+        std::vector<QImage> icons;
+        for (const Case& c :
+             {Case{form.ToolButton2, "Zoom In"}, Case{form.ToolButton3, "Zoom Out"},
+              Case{form.ToolButton4, "Zoom 1:1"}, Case{form.ToolButton5, "Black/White background"},
+              Case{form.ToolButton6, "Grid"}, Case{form.ToolButton11, "Save to *.bmp"}}) {
+            EXPECT_FALSE(c.button->icon().isNull()) << c.hint;
+            EXPECT_EQ(c.button->toolButtonStyle(), Qt::ToolButtonIconOnly) << c.hint;
+            EXPECT_EQ(c.button->toolTip().toStdString(), c.hint);
+            const QImage icon = c.button->icon().pixmap(24, 24).toImage();
+            EXPECT_EQ(icon.size(), QSize(24, 24)) << c.hint;
+            for (const QImage& other : icons) EXPECT_NE(icon, other) << c.hint << " looks alike";
+            icons.push_back(icon);
+        }
+        window_checks::ExpectEveryControlShows(&form);
+    });
+}
+
+TEST_F(ZulViewer, WithoutTheirIconsToolButtonsShowTheirText) {
+    WithViewer(MakeDeck(kTriangle, {}), [&](TZulForm1& form) {
+        EXPECT_EQ(form.ToolButton2->text().toStdString(), "+");
+        EXPECT_EQ(form.ToolButton11->text().toStdString(), "BMP");
+        EXPECT_EQ(form.ToolButton11->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    });
+}
+
+// Every deck the forge writes exports whole: the picture spans the deck's extent and every
+// point of the deck lies inside it.
+TEST_F(ZulViewer, TheExportOfEveryForgedDeckShowsTheWholeDeck) {
+    std::vector<std::filesystem::path> decks;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ForgedDir()))
+        if (entry.path().extension() == ".ZUL") decks.push_back(entry.path());
+    ASSERT_GT(decks.size(), 50u);
+    const std::string out = Dir() + "export.bmp";
+    WithViewer(MakeDeck(kTriangle, {}), [&](TZulForm1& form) {
+        form.SaveDialog2Execute = [&](const std::string&) { return out; };
+        for (const auto& deck : decks) {
+            SCOPED_TRACE(deck.string());
+            form.ShowMapFile(deck.string());
+            ASSERT_TRUE(form.MapLoaded);
+            const std::vector<PlanPoint>& points = form.Plan.points;
+            int low_x = INT_MAX, low_y = INT_MAX, high_x = INT_MIN, high_y = INT_MIN;
+            for (const PlanPoint& p : points) {
+                low_x = std::min(low_x, p.x), high_x = std::max(high_x, p.x);
+                low_y = std::min(low_y, p.y), high_y = std::max(high_y, p.y);
+            }
+            const float scale = float(std::max(high_x - low_x, high_y - low_y)) / 900.0f;
+            form.ViewScale = scale;
+            form.SavePlanBitmap();
+            const QImage saved(QString::fromStdString(out));
+            ASSERT_FALSE(saved.isNull());
+            EXPECT_NEAR(saved.width(), (high_x - low_x) / scale, 2);
+            EXPECT_NEAR(saved.height(), (high_y - low_y) / scale, 2);
+            const double centre_x = (low_x + high_x) / 2.0, centre_y = (low_y + high_y) / 2.0;
+            for (const PlanPoint& p : points) {
+                const double sx = (p.x - centre_x) / scale + saved.width() / 2.0;
+                const double sy = (centre_y - p.y) / scale + saved.height() / 2.0;
+                ASSERT_TRUE(sx >= -1 && sx <= saved.width() + 1 && sy >= -1 &&
+                            sy <= saved.height() + 1)
+                    << "point " << p.x << "," << p.y << " falls outside the export";
+            }
+            std::filesystem::remove(out);
+        }
+    });
 }

@@ -1,5 +1,5 @@
-// The companion's pictures: the launcher's title, the button labels, the race pictures and
-// the About icon, all drawn here from seeds.
+// The companion's pictures: the launcher's title, the button labels, the race pictures, the
+// About icon and the deck-map viewer's tool icons, all drawn here from seeds.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -130,6 +130,68 @@ Bytes AboutIcon() {
     return c.Bmp();
 }
 
+// The deck-map viewer's tool-button icons, 24 x 24, hard-edged so that the key colour
+// round them stays exact.
+void Box(Canvas& c, double x0, double y0, double x1, double y1, Rgb colour) {
+    c.Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, colour);
+}
+
+Canvas Magnifier() {
+    Canvas c(24, 24, kKey);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const double d = std::hypot(x + 0.5 - 10, y + 0.5 - 10);
+            if (d <= 8) c.set(x, y, d >= 5.8 ? Rgb{40, 40, 60} : Rgb{205, 228, 250});
+        }
+    c.Polygon({{14.5, 17}, {17, 14.5}, {23, 20.5}, {20.5, 23}}, {110, 70, 30});
+    return c;
+}
+
+Bytes ZoomIcon(bool in) {
+    Canvas c = Magnifier();
+    Box(c, 6, 9, 14, 11, {0, 110, 0});
+    if (in) Box(c, 9, 6, 11, 14, {0, 110, 0});
+    return c.Bmp();
+}
+
+Bytes TileIcon(const std::string& text) {
+    Canvas c(24, 24, kKey);
+    Box(c, 1, 3, 23, 21, {60, 60, 70});
+    Box(c, 2, 4, 22, 20, {255, 255, 255});
+    const int size = 11;
+    c.Text(text, (24 - c.TextWidth(text, size)) / 2, 16, size, {0, 0, 0});
+    return c.Bmp();
+}
+
+Bytes BackgroundIcon() {
+    Canvas c(24, 24, kKey);
+    Box(c, 2, 2, 22, 22, {110, 110, 110});
+    c.Polygon({{3, 3}, {21, 3}, {3, 21}}, {0, 0, 0});
+    c.Polygon({{21, 3}, {21, 21}, {3, 21}}, {255, 255, 255});
+    return c.Bmp();
+}
+
+Bytes GridIcon() {
+    Canvas c(24, 24, kKey);
+    Box(c, 2, 2, 22, 22, {235, 235, 235});
+    for (int k = 2; k <= 22; k += 5) {
+        Box(c, k, 2, k + 1, 22, {50, 80, 160});
+        Box(c, 2, k, 22, k + 1, {50, 80, 160});
+    }
+    return c.Bmp();
+}
+
+Bytes SaveIcon() {
+    Canvas c(24, 24, kKey);
+    c.Polygon({{2, 2}, {19, 2}, {22, 5}, {22, 22}, {2, 22}}, {30, 50, 120});
+    Box(c, 6, 2, 17, 9, {190, 190, 200});
+    Box(c, 13, 3, 15, 8, {30, 50, 120});
+    Box(c, 5, 13, 19, 22, {250, 250, 250});
+    Box(c, 7, 15, 17, 16, {150, 150, 160});
+    Box(c, 7, 18, 17, 19, {150, 150, 160});
+    return c.Bmp();
+}
+
 } // namespace
 
 void forge_companion_pictures(const Output& out) {
@@ -153,6 +215,12 @@ void forge_companion_pictures(const Output& out) {
         out.write(std::string("BITMAPS\\HUB\\") + r.prefix + "_FORC.BMP", ForcesPicture(r));
     }
     out.write("BITMAPS\\HUB\\ABOUT.BMP", AboutIcon());
+    out.write("BITMAPS\\HUB\\T_ZOOMIN.BMP", ZoomIcon(true));
+    out.write("BITMAPS\\HUB\\T_ZOOMOU.BMP", ZoomIcon(false));
+    out.write("BITMAPS\\HUB\\T_ZOOM11.BMP", TileIcon("1:1"));
+    out.write("BITMAPS\\HUB\\T_BACKGR.BMP", BackgroundIcon());
+    out.write("BITMAPS\\HUB\\T_GRID.BMP", GridIcon());
+    out.write("BITMAPS\\HUB\\T_SAVE.BMP", SaveIcon());
 }
 
 } // namespace forge
