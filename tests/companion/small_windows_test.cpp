@@ -1,4 +1,8 @@
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "companion/about_form.h"
 #include "companion/credits_form.h"
@@ -6,6 +10,7 @@
 #include "companion/race_form.h"
 #include "companion/technical_notes_form.h"
 #include "companion_fixture.h"
+#include "window_checks.h"
 
 using namespace quorhub;
 
@@ -133,5 +138,48 @@ TEST_F(SmallWindows, SizesAndCaptions) {
           Case{&launcher, quorhub::kSlogan, {473, 520}}}) {
         EXPECT_EQ(c.form->Caption().toStdString(), c.caption);
         EXPECT_EQ(c.form->size(), c.size) << c.caption;
+    }
+}
+
+// The forged notes tell how this build starts (the README's commands), name only files and
+// directories this game directory has, and say what the companion plays.
+TEST(TechnicalNotes, TellTheTruthAboutThisBuild) {
+    std::ifstream in(vcl::HostPath((std::filesystem::path(VANT_GAMEDIR) / "HUB/TECHNOTE.TXT")));
+    const std::string notes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(notes.empty());
+    for (const char* must : {"make play", "make test", "build/gamedir", "./quorhub", "./vant",
+                             "MP3/music1.mp3", "MP3/music3.mp3", "MP3/start.wav"})
+        EXPECT_NE(notes.find(must), std::string::npos) << must;
+    int paths = 0;
+    const QRegularExpression word("[A-Za-z0-9_.]*/[A-Za-z0-9_./]*");
+    for (const auto& match : word.globalMatch(QString::fromStdString(notes))) {
+        QString path = match.captured();
+        if (path == "/" || path.startsWith("build/")) continue; // the source tree's own
+        if (path.startsWith("./")) path = path.mid(2);
+        const std::string first = path.section('/', 0, 0).toStdString();
+        EXPECT_TRUE(
+            vcl::FileExists(std::string(VANT_GAMEDIR) + "/" + first) ||
+            std::filesystem::is_directory(vcl::HostPath(std::string(VANT_GAMEDIR) + "/" + first)))
+            << path.toStdString() << " is not in the game directory";
+        ++paths;
+    }
+    EXPECT_GT(paths, 10);
+}
+
+TEST_F(SmallWindows, EveryControlShowsWholeAtItsSize) {
+    WriteSounds();
+    TForm1 launcher;
+    launcher.Show();
+    TForm3 notes(&launcher);
+    TForm5 credits(&launcher);
+    TRaceForm races(&launcher);
+    TAboutQVInfoForm about(&launcher);
+    for (vcl::TForm* form :
+         std::initializer_list<vcl::TForm*>{&launcher, &notes, &credits, &races, &about}) {
+        SCOPED_TRACE(form->Caption().toStdString());
+        form->show();
+        ProcessEvents();
+        window_checks::ExpectEveryControlShows(form, QSize(16, 16));
+        if (form != &launcher) form->hide();
     }
 }
