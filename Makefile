@@ -2,11 +2,14 @@
 # everything and forges the game directory.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs under `make fuzz`; the tests run each for 20.
+FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 GAMEDIR    := $(BUILD)/gamedir
 CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build play test test-plain test-san bench clean format
+.PHONY: all deps build play test test-plain test-san test-fuzz fuzz bench clean format
 
 all: deps build
 
@@ -23,6 +26,7 @@ play: build
 test: build
 	$(MAKE) --no-print-directory test-plain
 	$(MAKE) --no-print-directory test-san
+	$(MAKE) --no-print-directory test-fuzz
 
 test-plain:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
@@ -33,6 +37,21 @@ test-san: deps
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
+# Every fuzz target at once for SECONDS; the first finding stops the run (its input is in
+# $(FUZZ_BUILD)/fuzz-work/TARGET/finding-*).
+define run_fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVANT_FUZZ=ON -DVANT_FUZZ_SECONDS=$(1) > /dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure --stop-on-failure -j $(JOBS)
+endef
+
+test-fuzz: deps
+	$(call run_fuzz,20)
+
+fuzz: deps
+	$(call run_fuzz,$(FUZZ_SECONDS))
+
 bench: build
 	$(BUILD)/bench/vant_bench
 
@@ -40,4 +59,4 @@ format:
 	find game tools tests bench companion -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -44,43 +44,8 @@
 #include "game/space/campaign/ships.h"
 #include "game/space/cargo/cargo_screen.h"
 #include "game/space/teleport/teleport_screen.h"
+#include "tests/game/reset_modules.h"
 #include "tests/linked_tree.h"
-
-// Every module's data as at program start, so that no test sees what an earlier one left.
-// The PC itself is reset first (its memory holds the game state and the heap).
-inline void reset_every_module() {
-    reset_startup_state();
-    reset_deck_map();
-    reset_deck_scripts();
-    reset_sector_world();
-    reset_sector_animation();
-    reset_monster_links();
-    reset_monsters();
-    reset_intruder_spawns();
-    reset_pods();
-    reset_hands();
-    reset_spells();
-    reset_hud();
-    reset_player_control();
-    reset_automap();
-    reset_renderer();
-    reset_segment_surfaces();
-    reset_polygon_fill();
-    reset_texture_sets();
-    reset_options_screen();
-    reset_save_games();
-    reset_overlay_screens();
-    reset_teleport_beam();
-    reset_draw_state();
-    reset_packs();
-    reset_cargo_screen();
-    reset_teleport_screen();
-    g_upgrade_budget = 0;
-    g_status_system = 0;
-    std::memset(g_star_backup, 0, sizeof g_star_backup);
-    g_energy_tick = 0;
-    g_device_panel_state = g_panel_device = 0;
-}
 
 class GameTest : public ::testing::Test {
   protected:

@@ -140,7 +140,9 @@ void read_start_map() {
     }
 }
 
-int game_main_body(int argc, char** argv) {
+} // namespace
+
+void load_start_files(int argc, char** argv) {
     build_paths(argc, argv);
     read_sine_table();
     g_sound_bank = pc::runtime_alloc(kSoundBankBytes);
@@ -168,6 +170,12 @@ int game_main_body(int argc, char** argv) {
         pc::console_printf("\nMemory allocation failure.\n");
         end_process(0);
     }
+}
+
+namespace {
+
+int game_main_body(int argc, char** argv) {
+    load_start_files(argc, argv);
     uint32_t code = run_game(argc, argv);
     pc::AIL_shutdown();
     if (!g_exit_message.empty()) {

@@ -24,6 +24,10 @@ extern bool g_exit_armed; // run_game has recorded its stack position
 
 // The game's `main`: the arguments are the game's own (host options already taken off).
 int game_main(int argc, char** argv);
+// The start-up's files before the game runs: the sine table, the galaxy, the fonts and the
+// start map, with the blocks they go in and the heap. A file the game cannot start from ends
+// the process (ProcessEnd) after its message.
+void load_start_files(int argc, char** argv);
 
 pc::Linear load_required_file(pc::Linear* slot, const char* path, int fatal);
 void ask_joystick_use();

@@ -1,0 +1,246 @@
+#include "tests/fuzz/fuzz_game.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/deck/player/hud.h"
+#include "game/deck/render/renderer.h"
+#include "game/deck/render/view_layout.h"
+#include "game/deck/shell/overlay_screens.h"
+#include "game/deck/shell/run_game.h"
+#include "game/deck/shell/startup.h"
+#include "game/deck/world/deck_loading.h"
+#include "game/deck/world/sector_animation.h"
+#include "game/deck/world/sector_world.h"
+#include "game/pc/console.h"
+#include "game/pc/machine.h"
+#include "game/pc/pc.h"
+#include "game/platform/input_block.h"
+#include "game/platform/palette.h"
+#include "game/platform/sound.h"
+#include "game/platform/video_present.h"
+#include "game/space/campaign/campaign.h"
+#include "tests/game/reset_modules.h"
+#include "tests/linked_tree.h"
+
+namespace fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
+    return v;
+}
+
+// A cruiser deck with records 2, 3 (monsters) and 8 (an item) standing ahead of the start.
+std::vector<uint8_t> boarded_deck() {
+    std::vector<uint8_t> b = forged_file("SPAM/IMP/CRUISER1.ZUL");
+    if (b.size() < 64) return b;
+    const uint32_t monster_table = u32(b, 36), start = u32(b, 60);
+    int16_t start_x, start_y;
+    uint16_t direction;
+    std::memcpy(&start_x, &b[start], 2);
+    std::memcpy(&start_y, &b[start + 2], 2);
+    std::memcpy(&direction, &b[start + 6], 2);
+    const double a = direction * M_PI / 4;
+    const struct {
+        uint32_t record;
+        double ahead, aside;
+    } moves[] = {{2, 260, -70}, {3, 380, 80}, {8, 160, 30}};
+    for (const auto& m : moves) {
+        const uint32_t at = u32(b, monster_table + 4 * m.record);
+        if (at + 12 > b.size()) continue;
+        const int32_t x = int32_t(start_x + m.ahead * std::sin(a) + m.aside * std::cos(a));
+        const int32_t y = int32_t(start_y + m.ahead * std::cos(a) - m.aside * std::sin(a));
+        std::memcpy(&b[at], &x, 4);
+        std::memcpy(&b[at + 8], &y, 4);
+    }
+    return b;
+}
+
+} // namespace
+
+const std::string& game_directory() {
+    static const std::string dir = [] {
+        const fs::path work =
+            fs::temp_directory_path() / ("vant-fuzz-" + std::to_string(::getpid()));
+        fs::remove_all(work);
+        // The companion's media and the disc are no loader's input here.
+        tests::link_forged(VANT_GAMEDIR, work, [](const fs::path& p) {
+            const std::string name = p.filename().string();
+            return name == "MP3" || name == "BITMAPS" || name == "DISC" || name == "vant" ||
+                   name == "quorhub";
+        });
+        fs::create_directories(work / "OLD_ONES");
+        tests::link_forged(fs::path(VANT_GAMEDIR) / "MAP.ZUL", work / "SPAM" / "HOME.ZUL");
+        const std::vector<uint8_t> boarded = boarded_deck();
+        std::ofstream(work / "SPAM" / "BOARDED.ZUL", std::ios::binary)
+            .write(reinterpret_cast<const char*>(boarded.data()), std::streamsize(boarded.size()));
+        std::atexit([] { fs::remove_all(fs::temp_directory_path() /
+                                        ("vant-fuzz-" + std::to_string(::getpid()))); });
+        return work.string();
+    }();
+    return dir;
+}
+
+void put_file(const std::string& relative, const uint8_t* data, size_t size) {
+    const fs::path path = fs::path(game_directory()) / relative;
+    fs::create_directories(path.parent_path());
+    fs::remove(path); // a link to the forged file: never write through it
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+void restore_file(const std::string& relative) {
+    const fs::path path = fs::path(game_directory()) / relative;
+    fs::remove(path);
+    const fs::path forged = fs::path(VANT_GAMEDIR) / relative;
+    if (fs::exists(forged)) tests::link_forged(forged, path);
+}
+
+namespace {
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+} // namespace
+
+std::vector<uint8_t> forged_file(const std::string& relative) {
+    return read_bytes(fs::path(VANT_GAMEDIR) / relative);
+}
+
+std::vector<uint8_t> game_file(const std::string& relative) {
+    return read_bytes(fs::path(game_directory()) / relative);
+}
+
+bool wants_seeds() {
+    return std::getenv("VANT_FUZZ_SEEDS") != nullptr;
+}
+
+void write_seed(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const char* dir = std::getenv("VANT_FUZZ_SEEDS");
+    if (dir == nullptr || bytes.empty()) return;
+    const fs::path path = fs::path(dir) / name;
+    if (fs::exists(path)) return;
+    fs::create_directories(dir);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void reset_machine() {
+    pc::set_backend(nullptr);
+    pc::PcConfig config;
+    config.memory.extended = 8u << 20;
+    pc::reset_pc(config);
+    pc::console_set_mirror(false);
+    pc::set_quit_handler(nullptr);
+    reset_every_module();
+    pc::set_game_directory(game_directory());
+}
+
+bool run_guarded(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const ExitGameSignal&) {
+    } catch (const ProcessEnd&) {
+    } catch (const LoseGameSignal&) {
+    } catch (const LevelEntrySignal&) {
+    }
+    return false;
+}
+
+namespace {
+
+// The start-up's steps after its files, as far as the first deck; the pictures, the opening
+// sequence and the CD are left out (no loader of theirs is under test here).
+void start_devices_and_deck() {
+    g_joystick_off = 1;
+    g_pixel_double_table = (g_pixel_double_block + 255) & ~255u;
+    load_real_mode_module();
+    if (!input_block_loaded() || detect_vesa() == 0) exit_game();
+    init_sound();
+    install_keyboard_handlers();
+    if (reserve_back_buffer() != 0) exit_game();
+    g_shade_table = (g_back_buffer + kBackBufferBytes + 255) & ~255u;
+    low_res_hud_hook = draw_low_res_hud;
+    start_new_campaign();
+    g_saved_view_width = g_view_layout.width;
+    build_pixel_double_table();
+    set_graphics_mode();
+    apply_game_palette();
+    prepare_start_deck();
+    leave_overlay_screen();
+    const SegmentHit hit = find_player_segment();
+    g_current_segment = hit.index;
+    g_current_segment_ptr = hit.address;
+    g_current_sector = hit.index < 0 ? -1 : segment_sector(map_segment(hit.index));
+    const int32_t placing = g_placing_player;
+    g_placing_player = 1;
+    update_player_height();
+    g_placing_player = placing;
+    g_standing_height = g_player_height;
+    // The level entry.
+    build_route_map();
+    set_view_layout();
+    transform_deck_to_view();
+    find_visible_segments();
+    sort_visible_segments();
+}
+
+} // namespace
+
+bool start_screen() {
+    reset_machine();
+    return run_guarded([] {
+        load_real_mode_module();
+        if (!input_block_loaded() || detect_vesa() == 0) exit_game();
+        init_sound();
+        if (reserve_back_buffer() != 0 || heap_init() == 0) exit_game();
+        set_graphics_mode();
+    });
+}
+
+bool start_game(const std::vector<std::string>& arguments) {
+    reset_machine();
+    std::vector<std::string> words = {"vant"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return run_guarded([&] {
+        load_start_files(int(words.size()), argv.data());
+        start_devices_and_deck();
+    });
+}
+
+void play(int passes) {
+    static const uint16_t kMoves[] = {kKeyBitForward, kKeyBitForward | kKeyBitLeft,
+                                      kKeyBitStrafeLeft, kKeyBitForward | kKeyBitRight, kKeyBitBack};
+    run_guarded([&] {
+        for (int i = 0; i < passes; ++i) {
+            input_block().control_bits = kMoves[(i / 4) % std::size(kMoves)];
+            if (!run_main_loop_pass()) break;
+        }
+    });
+    input_block().control_bits = 0;
+}
+
+void stop_game() {
+    stop_game_timer();
+    pc::reset_dos();
+}
+
+} // namespace fuzz
