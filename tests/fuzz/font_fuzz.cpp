@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const pc::Linear font : {g_font_large, g_font_medium, g_font_small}) {
                 g_font = font;
                 g_text_colour = 15;
-                for (const TextWindow window : {TextWindow{0, 0, 0, 639, 0, 479},
-                                                TextWindow{600, 460, 590, 639, 450, 479}}) {
+                for (const TextWindow window :
+                     {TextWindow{0, 0, 0, 639, 0, 479}, TextWindow{600, 460, 590, 639, 450, 479}}) {
                     g_text_window = window;
                     draw_text_at_cursor(text);
                     measure_text(text);

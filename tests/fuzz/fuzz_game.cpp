@@ -28,6 +28,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign.h"
 #include "tests/game/reset_modules.h"
+#include "tests/game/start_deck.h"
 #include "tests/linked_tree.h"
 
 namespace fuzz {
@@ -86,8 +87,9 @@ const std::string& game_directory() {
         const std::vector<uint8_t> boarded = boarded_deck();
         std::ofstream(work / "SPAM" / "BOARDED.ZUL", std::ios::binary)
             .write(reinterpret_cast<const char*>(boarded.data()), std::streamsize(boarded.size()));
-        std::atexit([] { fs::remove_all(fs::temp_directory_path() /
-                                        ("vant-fuzz-" + std::to_string(::getpid()))); });
+        std::atexit([] {
+            fs::remove_all(fs::temp_directory_path() / ("vant-fuzz-" + std::to_string(::getpid())));
+        });
         return work.string();
     }();
     return dir;
@@ -162,46 +164,6 @@ bool run_guarded(const std::function<void()>& step) {
     return false;
 }
 
-namespace {
-
-// The start-up's steps after its files, as far as the first deck; the pictures, the opening
-// sequence and the CD are left out (no loader of theirs is under test here).
-void start_devices_and_deck() {
-    g_joystick_off = 1;
-    g_pixel_double_table = (g_pixel_double_block + 255) & ~255u;
-    load_real_mode_module();
-    if (!input_block_loaded() || detect_vesa() == 0) exit_game();
-    init_sound();
-    install_keyboard_handlers();
-    if (reserve_back_buffer() != 0) exit_game();
-    g_shade_table = (g_back_buffer + kBackBufferBytes + 255) & ~255u;
-    low_res_hud_hook = draw_low_res_hud;
-    start_new_campaign();
-    g_saved_view_width = g_view_layout.width;
-    build_pixel_double_table();
-    set_graphics_mode();
-    apply_game_palette();
-    prepare_start_deck();
-    leave_overlay_screen();
-    const SegmentHit hit = find_player_segment();
-    g_current_segment = hit.index;
-    g_current_segment_ptr = hit.address;
-    g_current_sector = hit.index < 0 ? -1 : segment_sector(map_segment(hit.index));
-    const int32_t placing = g_placing_player;
-    g_placing_player = 1;
-    update_player_height();
-    g_placing_player = placing;
-    g_standing_height = g_player_height;
-    // The level entry.
-    build_route_map();
-    set_view_layout();
-    transform_deck_to_view();
-    find_visible_segments();
-    sort_visible_segments();
-}
-
-} // namespace
-
 bool start_screen() {
     reset_machine();
     return run_guarded([] {
@@ -222,13 +184,14 @@ bool start_game(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     return run_guarded([&] {
         load_start_files(int(words.size()), argv.data());
-        start_devices_and_deck();
+        start_forged_deck();
     });
 }
 
 void play(int passes) {
     static const uint16_t kMoves[] = {kKeyBitForward, kKeyBitForward | kKeyBitLeft,
-                                      kKeyBitStrafeLeft, kKeyBitForward | kKeyBitRight, kKeyBitBack};
+                                      kKeyBitStrafeLeft, kKeyBitForward | kKeyBitRight,
+                                      kKeyBitBack};
     run_guarded([&] {
         for (int i = 0; i < passes; ++i) {
             input_block().control_bits = kMoves[(i / 4) % std::size(kMoves)];

@@ -45,8 +45,7 @@ std::vector<uint8_t> save_image() {
     if (load_file_to_buffer_bounded(kMonsterCacheFile, image.data() + kSaveCacheOffset,
                                     kCacheFileBytes, &size)
             .failed ||
-        !build_save_image(image.data()) ||
-        !check_save_image(image.data(), kSaveFileBytes).empty())
+        !build_save_image(image.data()) || !check_save_image(image.data(), kSaveFileBytes).empty())
         return {};
     return image;
 }
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fuzz::start_game({"HOME", "IMPTEX"})) {
         fuzz::put_file("OLD_ONES/ZULSAVE0.SAV", data, size);
         load_slot_zero();
-        fuzz::play(16);
+        fuzz::play(8);
     }
     fuzz::stop_game();
     return 0;

@@ -303,7 +303,9 @@ int32_t shade_level_of_light(uint8_t light) {
 }
 
 int32_t depth_shade(int32_t depth, int32_t shade_level) {
-    const int32_t distance = std::min((depth + 64) >> 7, kMaxDistanceDarkening);
+    // The nearest-quotient depth of a far surface reaches the top of the 32-bit range.
+    const int32_t distance =
+        int32_t(std::min<int64_t>((int64_t(depth) + 64) >> 7, kMaxDistanceDarkening));
     return std::clamp(distance + shade_level, 0, 15);
 }
 

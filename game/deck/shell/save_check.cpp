@@ -1,6 +1,7 @@
 #include "game/deck/shell/save_check.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "game/deck/actors/intruders.h"
@@ -25,6 +26,9 @@ constexpr int32_t kDeckTypes = 16;
 constexpr int32_t kDarkest = -3;
 constexpr uint8_t kMostDeviceLevel = 8;
 constexpr int kSpellListBytes = 24;
+constexpr int32_t kMostHealth = 101; // a new game starts above the 100 the HUD holds to
+constexpr int32_t kMostCounter = 0xFFFFFF;
+constexpr int32_t kRoomCountdown = 40;
 constexpr uint32_t kLinkPoolBytes = kMonsterLinkCount * sizeof(MonsterLink);
 
 // The map block of a save: its records reached through the file offsets of its tables.
@@ -89,6 +93,28 @@ std::string check_deck_values(const GameState& s, int32_t shift) {
     for (int slot = 0; slot < kFirstShipSlot; ++slot)
         if (s.monsdata_owners[slot] < -1 || s.monsdata_owners[slot] >= kBaseCount)
             return fault("monster cache slot %d owned by base %d", slot, s.monsdata_owners[slot]);
+    // The player's counters and heights, in the ranges play keeps them: loops add to them,
+    // the HUD and the gauges index pictures with them.
+    const struct {
+        const char* what;
+        int32_t value, least, most;
+    } ranges[] = {{"health", s.health, 0, kMostHealth},
+                  {"health change", s.health_change, -kMostCounter, kMostCounter},
+                  {"energy", s.energy, 0, kMostCounter},
+                  {"eye height", s.player_height, INT16_MIN, INT16_MAX},
+                  {"feet height", s.feet_height, INT16_MIN, INT16_MAX},
+                  {"standing height", s.standing_height, INT16_MIN, INT16_MAX},
+                  {"eye to feet", s.eye_to_feet, INT16_MIN, INT16_MAX},
+                  {"step", s.move_step, INT16_MIN, INT16_MAX},
+                  {"drift", s.drift_x, INT16_MIN, INT16_MAX},
+                  {"drift", s.drift_y, INT16_MIN, INT16_MAX},
+                  {"room countdown", s.room_countdown, 0, kRoomCountdown},
+                  {"spell timer", s.spell_timers[0], 0, UINT16_MAX},
+                  {"spell timer", s.spell_timers[1], 0, UINT16_MAX},
+                  {"spell timer", s.spell_timers[2], 0, UINT16_MAX},
+                  {"spell timer", s.spell_timers[3], 0, UINT16_MAX}};
+    for (const auto& r : ranges)
+        if (r.value < r.least || r.value > r.most) return fault("%s %d", r.what, r.value);
     if (s.player_angle < 0 || s.player_angle > deck_validation::kMostRecordAngle)
         return fault("the player facing %d", s.player_angle);
     // A spawn point's place and direction become an intruder's; its target indexes the timers.
@@ -109,7 +135,8 @@ std::string check_place(const GameState& s, const SavedMap& map) {
     const uint32_t segment = uint32_t(s.current_segment);
     if (s.current_sector != (map.head(segment).sector_word & kSectorIndexMask))
         return fault("the player in sector %d, not the sector of his segment", s.current_sector);
-    if (!map.holds(segment, s.player_x, s.player_y))
+    if (s.player_x != int16_t(s.player_x) || s.player_y != int16_t(s.player_y) ||
+        !map.holds(segment, s.player_x, s.player_y))
         return fault("the player at %d, %d, outside his segment", s.player_x, s.player_y);
     return "";
 }

@@ -185,9 +185,11 @@ inline constexpr uint16_t kRoomPodLast = 87;
 // Whether (x, y) lies on the inner side of the edge from a to b, or on it, in the 16-bit
 // arithmetic segments are walked with (a segment holds a point inside all its edges).
 constexpr bool inside_edge(int16_t ax, int16_t ay, int16_t bx, int16_t by, int32_t x, int32_t y) {
-    return int32_t(int16_t(bx - ax)) * int16_t(y - ay) -
-               int32_t(int16_t(by - ay)) * int16_t(x - ax) <=
-           0;
+    // Differences wrap as 16-bit registers do, whatever the place.
+    const auto wrap = [](int32_t a, int32_t b) {
+        return int32_t(int16_t(uint32_t(a) - uint32_t(b)));
+    };
+    return wrap(bx, ax) * wrap(y, ay) - wrap(by, ay) * wrap(x, ax) <= 0;
 }
 
 // Bytes of a segment record with n corners.

@@ -315,8 +315,11 @@ inline std::string check_monsters(const MapBytes& m, const DeckMapHeader& h) {
         if (!m.fits(at, sizeof(MonsterRecord)))
             return fault("monster record %u lies outside the file", i);
         const MonsterRecord r = m.record<MonsterRecord>(at);
-        if (r.x != kEmptyRecord && !known_kind(r.kind))
-            return fault("monster record %u has kind %d", i, r.kind);
+        if (r.x == kEmptyRecord) continue;
+        if (!known_kind(r.kind)) return fault("monster record %u has kind %d", i, r.kind);
+        // Places are walked with 16-bit differences.
+        if (r.x != int16_t(r.x) || r.y != int16_t(r.y))
+            return fault("monster record %u stands at %d, %d", i, r.x, r.y);
     }
     return {};
 }

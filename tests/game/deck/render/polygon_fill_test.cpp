@@ -123,6 +123,9 @@ TEST_F(PolygonFill, DistanceShadingSaturatesAndFullLightStaysRaw) {
         EXPECT_EQ(at(0, 0), uint8_t(5 + 16 * c.row)) << c.depth << " " << c.shade_level;
         EXPECT_EQ(g_shade_level, c.shade_level) << "kept for the caller";
     }
+    // The farthest depth a surface can have darkens fully, whatever its light.
+    const int far_cases[][3] = {{INT32_MAX, 0, 12}, {INT32_MAX, -67, 0}, {INT32_MAX - 63, 3, 15}};
+    for (const auto& c : far_cases) EXPECT_EQ(depth_shade(c[0], c[1]), c[2]) << c[0] << " " << c[1];
     EXPECT_EQ(shade_level_of_light(255), -67);
     EXPECT_EQ(shade_level_of_light(254), -4);
     EXPECT_EQ(shade_level_of_light(200), -1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "game/deck/shell/game_state.h"
@@ -404,6 +406,54 @@ TEST_F(ForgedDeckLoading, ABadMapGivesItsMessageInsteadOfACrash) {
     // A texture set without all 70 textures is refused too.
     std::filesystem::resize_file(dir_ / "TEXAS" / "VARGTEX.TEX", 69 * 16384);
     EXPECT_THROW(load_ship_deck(4), ExitGameSignal);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SegmentWalk, EdgesAreTestedWith16BitDifferencesWhateverThePlace) {
+    // A place off the 16-bit map is tested as the place it wraps to.
+    const int32_t places[][2] = {{INT32_MIN, 5}, {INT32_MAX, -5}, {0x10000 + 50, 10},
+                                 {50, -0x10010}, {-32768, 32767}, {0x7FFF0000, INT32_MIN}};
+    const int16_t edges[][4] = {{0, 0, 100, 0}, {-30000, 30000, 30000, -30000}};
+    for (const auto& p : places)
+        for (const auto& e : edges)
+            EXPECT_EQ(inside_edge(e[0], e[1], e[2], e[3], p[0], p[1]),
+                      inside_edge(e[0], e[1], e[2], e[3], int16_t(p[0]), int16_t(p[1])))
+                << p[0] << ", " << p[1];
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ForgedDeckLoading, ARecordOffTheSixteenBitMapIsRefusedByName) {
+    std::ifstream in(dir_ / "SPAM" / "IMP" / "CRUISER1.ZUL", std::ios::binary);
+    const std::vector<uint8_t> forged((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(validate_deck_map(forged.data(), uint32_t(forged.size())), "");
+    DeckMapHeader h;
+    std::memcpy(&h, forged.data(), sizeof h);
+    ASSERT_GT(h.monster_count, 3u);
+    const auto record = [&](uint32_t i) {
+        uint32_t at;
+        std::memcpy(&at, forged.data() + h.monster_table + 4 * i, 4);
+        return at;
+    };
+    // point_in_segment met these places when the records were linked to their segments.
+    const struct {
+        uint32_t record, field;
+        int32_t value;
+    } spoils[] = {{1, offsetof(MonsterRecord, x), INT32_MIN},
+                  {2, offsetof(MonsterRecord, y), 0x10000 + 200},
+                  {3, offsetof(MonsterRecord, x), -32769}};
+    for (const auto& s : spoils) {
+        std::vector<uint8_t> bytes = forged;
+        std::memcpy(bytes.data() + record(s.record) + s.field, &s.value, 4);
+        EXPECT_NE(validate_deck_map(bytes.data(), uint32_t(bytes.size())).find("stands at"),
+                  std::string::npos)
+            << s.record << " " << s.value;
+    }
 }
 
 } // namespace
