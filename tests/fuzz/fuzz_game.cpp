@@ -169,6 +169,7 @@ bool start_screen() {
     return run_guarded([] {
         load_real_mode_module();
         if (!input_block_loaded() || detect_vesa() == 0) exit_game();
+        g_sound_bank = pc::runtime_alloc(kSoundBankBytes); // as the start-up's files do
         init_sound();
         if (reserve_back_buffer() != 0 || heap_init() == 0) exit_game();
         set_graphics_mode();
