@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "game/deck/player/hud.h"
 #include "game/deck/render/renderer.h"
@@ -205,6 +207,27 @@ void play(int passes) {
 void stop_game() {
     stop_game_timer();
     pc::reset_dos();
+}
+
+} // namespace fuzz
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+namespace fuzz {
+
+size_t mutate_in_regions(uint8_t* data, size_t size, size_t max_size, unsigned seed,
+                         const std::vector<Region>& regions) {
+    std::minstd_rand random(seed);
+    // Now and then anything, the size too.
+    if (regions.empty() || random() % 16 == 0) return LLVMFuzzerMutate(data, size, max_size);
+    const Region& r = regions[random() % regions.size()];
+    if (r.end > size || r.begin >= r.end) return LLVMFuzzerMutate(data, size, max_size);
+    const size_t window = std::min<size_t>(r.end - r.begin, 64 + random() % 512);
+    const size_t at = r.begin + random() % (r.end - r.begin - window + 1);
+    std::vector<uint8_t> piece(data + at, data + at + window);
+    const size_t changed = LLVMFuzzerMutate(piece.data(), window, window);
+    std::memcpy(data + at, piece.data(), changed);
+    return size;
 }
 
 } // namespace fuzz

@@ -52,3 +52,17 @@ void play(int passes);
 void stop_game();
 
 } // namespace fuzz
+
+namespace fuzz {
+
+// A byte range of an input that its loader looks at closely.
+struct Region {
+    size_t begin, end;
+};
+// Mutations of an input of fixed size (a save, the monster cache) that keep its size and, most
+// of the time, stay inside one of `regions`: the size is the loader's first check, and most
+// of such a file is pictures or slots no check reads.
+size_t mutate_in_regions(uint8_t* data, size_t size, size_t max_size, unsigned seed,
+                         const std::vector<Region>& regions);
+
+} // namespace fuzz

@@ -33,6 +33,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned seed) {
+    // The slots of the bases visited.
+    static const std::vector<fuzz::Region> regions = [] {
+        std::vector<fuzz::Region> r;
+        for (int base = 1; base <= kBasesVisited; ++base) {
+            const size_t slot = size_t(kFirstShipSlot - base) * kCacheSlotBytes;
+            r.push_back({slot, slot + 4096});
+        }
+        return r;
+    }();
+    return fuzz::mutate_in_regions(data, size, max_size, seed, regions);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fuzz::start_game({"HOME", "IMPTEX"})) {
         fuzz::put_file("MONSDATA.TMP", data, size);

@@ -1,5 +1,6 @@
 // A save file in slot 0, loaded from the options screen as the player does: the slot scan,
 // the save check, the load that follows it, then the game played on from the save.
+#include <cstddef>
 #include <vector>
 
 #include "game/deck/render/view_layout.h"
@@ -63,6 +64,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     fuzz::stop_game();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned seed) {
+    // The header, the deck's values at the state block's ends, the galaxy and the pool, and
+    // the map as far as the forged decks reach.
+    constexpr size_t state = kSaveStateOffset, map = kSaveMapOffset;
+    static const std::vector<fuzz::Region> regions = {
+        {0, 4},
+        {state, state + offsetof(GameState, star_count)},
+        {state + offsetof(GameState, star_count), state + offsetof(GameState, saved_pool_address)},
+        {state + offsetof(GameState, saved_pool_address), state + sizeof(GameState)},
+        {map, map + 48 * 1024},
+        {map, map + 1024}};
+    return fuzz::mutate_in_regions(data, size, max_size, seed, regions);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

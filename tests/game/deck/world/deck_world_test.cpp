@@ -457,3 +457,62 @@ TEST_F(ForgedDeckLoading, ARecordOffTheSixteenBitMapIsRefusedByName) {
 }
 
 } // namespace
+
+namespace {
+
+// The player's own ship, each time with one index pointed past what it names: a walk over
+// such a map once read a sector record outside the PC's memory.
+TEST_F(ForgedDeckLoading, AMutatedOwnShipMapIsRefusedByName) {
+    const std::filesystem::path game = VANT_GAMEDIR;
+    std::ifstream in(game / "MAP.ZUL", std::ios::binary);
+    const std::vector<uint8_t> forged((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(validate_deck_map(forged.data(), uint32_t(forged.size())), "");
+    DeckMapHeader h;
+    std::memcpy(&h, forged.data(), sizeof h);
+    const auto word = [&](uint32_t at) {
+        uint32_t v;
+        std::memcpy(&v, forged.data() + at, 4);
+        return v;
+    };
+    const uint32_t sector0 = word(h.sector_table), sector1 = word(h.sector_table + 4);
+    const uint32_t segment0 = word(h.segment_table), segment1 = word(h.segment_table + 4);
+    const int corners1 = forged[segment1] & kSegmentCornerMask;
+    const struct {
+        const char* what;
+        uint32_t at;
+        uint16_t value;
+        const char* named;
+    } spoils[] = {
+        {"linked sector", sector0 + uint32_t(offsetof(MapSector, linked_sector)), 0x7FFF,
+         "links sector"},
+        {"segment's sector", segment0 + 2, uint16_t(h.sector_count + 5), "names sector"},
+        {"neighbour", segment1 + 6 + 2 * uint32_t(corners1), 0x7000, "names neighbour"},
+        {"corner", segment0 + 6, 0xFFF0, "names point"},
+        {"side list", sector1, 0xFFFF, "side list"},
+        {"side's point", h.side_array, 0x7FFF, "names a point beyond"},
+        {"child", sector0 + uint32_t(sizeof(MapSector)), uint16_t(h.sector_count), "child"},
+    };
+    for (const auto& s : spoils) {
+        std::vector<uint8_t> bytes = forged;
+        std::memcpy(bytes.data() + s.at, &s.value, 2);
+        const std::string fault = validate_deck_map(bytes.data(), uint32_t(bytes.size()));
+        EXPECT_NE(fault.find(s.named), std::string::npos) << s.what << ": \"" << fault << "\"";
+    }
+    // At start-up the game names the file and ends before anything walks the map.
+    pc::reset_memory(); // the fixture's heap holds every free byte
+    reset_every_module();
+    std::vector<uint8_t> bytes = forged;
+    std::memcpy(bytes.data() + spoils[0].at, &spoils[0].value, 2);
+    std::ofstream(dir_ / "MAP.ZUL", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    char name[] = "vant";
+    char* argv[] = {name, nullptr};
+    try {
+        load_start_files(1, argv);
+        ADD_FAILURE() << "the damaged map was taken";
+    } catch (const ProcessEnd& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+}
+
+} // namespace
