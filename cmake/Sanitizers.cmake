@@ -16,3 +16,8 @@ endfunction()
 if(VANT_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "The fuzz targets need clang: configure with -DCMAKE_CXX_COMPILER=clang++")
 endif()
+# The warnings that fail a build are gcc's, in the two other trees; clang's own extra ones are
+# shown here but stop no fuzzing.
+if(VANT_FUZZ)
+    set(VANT_WERROR OFF)
+endif()

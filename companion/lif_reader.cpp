@@ -111,12 +111,15 @@ TLifFile ParseSpriteFile(const std::vector<uint8_t>& bytes, const FrameProgress&
     std::vector<int64_t> starts(size_t(count) + 1);
     for (size_t k = 0; k < size_t(count); ++k) starts[k] = int64_t(U32(bytes, 12 + 4 * k)) + 12;
     starts[size_t(count)] = int64_t(bytes.size());
-    uint64_t decoded = 0;
+    // Every frame's bounds first: a frame's rows are counted up to the next one's start.
     for (size_t k = 0; k < size_t(count); ++k) {
         if (starts[k] > int64_t(bytes.size()))
             Damaged("its frame " + std::to_string(k + 1) + " starts past the end of the file");
         if (starts[k] > starts[k + 1])
             Damaged("its frame " + std::to_string(k + 1) + " runs past the start of the next");
+    }
+    uint64_t decoded = 0;
+    for (size_t k = 0; k < size_t(count); ++k) {
         const size_t rows =
             CountRows(bytes, size_t(starts[k]), size_t(starts[k + 1]), size_t(sprite.Height));
         decoded += rows * (uint64_t(sprite.Width) + kRowBookkeeping);

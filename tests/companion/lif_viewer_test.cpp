@@ -103,6 +103,11 @@ TEST(LifReader, DamagedHeadersAreRefused) {
     zero_rows += std::string(64 * 1024, '\0');
     std::string falling = MakeSprite(4, 2, StepFrames(2));
     falling[12] = char(20); // frame 1 begins after frame 2
+    // Frame 2 starts past the end and the height promises more rows than frame 1 holds: its
+    // rows were once counted on past the file.
+    std::string counted_past = MakeSprite(4, 2, StepFrames(2));
+    counted_past[4] = char(200);
+    counted_past[16] = char(0x70);
     struct Case {
         const char* what;
         std::string file;
@@ -113,7 +118,8 @@ TEST(LifReader, DamagedHeadersAreRefused) {
           Case{"1024 x 65535 of zero rows", header(1024, 65535, 1) + std::string(4 + 4096, '\0')},
           Case{"no width", header(0, 2, 1) + std::string(8, '\3')},
           Case{"65535 frames in 20 bytes", header(4, 2, 65535) + "\0\0\0\0"},
-          Case{"frames out of order", falling}, Case{"1024 x 1024 x 64 of zero rows", zero_rows}}) {
+          Case{"frames out of order", falling}, Case{"1024 x 1024 x 64 of zero rows", zero_rows},
+          Case{"a frame's rows counted past the file", counted_past}}) {
         const Bytes bytes(c.file.begin(), c.file.end());
         EXPECT_THROW(ParseSpriteFile(bytes), vcl::EFOpenError) << c.what;
     }
