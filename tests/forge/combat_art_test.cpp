@@ -146,8 +146,12 @@ TEST(CombatArt, ThePagesAndTheGaugeLeaveTheirPlacesForWhatTheCockpitDraws) {
     const std::vector<IndexedImage> bank = icon_bank_images();
     EXPECT_EQ(bank[148].width, 143) << "the gauge's background";
     EXPECT_EQ(bank[148].height, 71);
-    for (int i = 10; i < 20; ++i)
+    for (int i = 10; i < 20; ++i) {
+        IndexedImage own;
+        ASSERT_TRUE(combat_icon(i, &own)) << i;
         EXPECT_LE(bank[size_t(i)].width, 16) << "marks of running devices stand 16 pixels apart";
+        EXPECT_EQ(bank[size_t(i)].pixels, own.pixels) << i << ": no other icon takes the place";
+    }
     for (int i = 45; i <= 47; ++i) EXPECT_EQ(bank[size_t(i)].width, 52) << "the fire button";
     IndexedImage none;
     EXPECT_FALSE(combat_icon(114, &none)) << "the Nova Bomb panel is not combat's";

@@ -467,6 +467,16 @@ std::vector<uint8_t> draw_combat_screen() {
 }
 
 bool combat_icon(int i, IndexedImage* out) {
+    // 10..19 mark running devices 0..9 (over the view, on the warfare screen, 18 and 19 on the
+    // panel's cells): the warfare family's marks, before any 40-pixel icon of devices 10..17.
+    if (i >= 10 && i < 20) {
+        int w = 16, h = 16;
+        device_icon_size(i, &w, &h);
+        Pix s(w, h);
+        if (!draw_device_icon(i, s)) return false;
+        *out = s.image();
+        return true;
+    }
     if (i == 43)
         *out = hover_hint();
     else if (i >= 45 && i <= 47)
