@@ -37,6 +37,7 @@
 #include "game/space/campaign/ships.h"
 #include "game/space/cargo/cargo_screen.h"
 #include "game/space/teleport/teleport_screen.h"
+#include "game/space/warfare/electronic_warfare.h"
 
 // Every module's data as at program start, so that no test sees what an earlier one left.
 // The PC itself is reset first (its memory holds the game state and the heap).
@@ -67,6 +68,7 @@ inline void reset_every_module() {
     reset_packs();
     reset_cargo_screen();
     reset_teleport_screen();
+    reset_electronic_warfare();
     g_upgrade_budget = 0;
     g_status_system = 0;
     std::memset(g_star_backup, 0, sizeof g_star_backup);

@@ -63,6 +63,18 @@ void damage_mark(Pix& s, int phase) {
         }
 }
 
+// A raised button with one line of text, or two one above the other.
+void button(Pix& s, Rect r, int row, const std::string& first, const std::string& second) {
+    s.bevel(r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1, row, 7);
+    if (second.empty()) {
+        label(s, r, first, 10, kInk, kEdge);
+        return;
+    }
+    const int middle = (r.y0 + r.y1) / 2;
+    label(s, {r.x0, r.x1, middle - 16, middle}, first, 11, kInk, kEdge);
+    label(s, {r.x0, r.x1, middle + 2, middle + 16}, second, 10, kInk, kEdge);
+}
+
 } // namespace
 
 const char* device_abbreviation(int device) {
@@ -83,6 +95,9 @@ bool device_icon_size(int i, int* w, int* h) {
         *w = *h = 16;
     } else if (i == 84) {
         *w = *h = 24;
+    } else if (i >= 103 && i < 107) {
+        *w = 96; // the race track, the jam's work and the two results, over the panel
+        *h = 48;
     } else if (i >= 149 && i < 164) {
         *w = 10;
         *h = 22;
@@ -124,15 +139,20 @@ bool draw_device_icon(int i, Pix& s) {
         s.bevel(0, 0, s.w, s.h, device_row(i - 93), 5);
         label(s, {0, 47, 4, 30}, kAbbreviations[i - 93], 15, kInk, kEdge);
         label(s, {0, 47, 30, 44}, "ready", 9, kPaletteRowGrey | 13, kEdge);
-    } else if (i == 103 || i == 104) {
-        // The Hacker or the Jammer at work.
-        s.bevel(0, 0, s.w, s.h, kPaletteRowAzure, 11);
-        label(s, {0, 47, 4, 30}, kAbbreviations[i - 95], 15, kInk, kEdge);
-        label(s, {0, 47, 30, 44}, "at work", 9, kInk, kEdge);
+    } else if (i == 103) {
+        // The hack race's track: the player's bars grow from the left, the defence's from
+        // the right, on eight rows 4 apart from row 14.
+        s.bevel(0, 0, s.w, s.h, kPaletteRowDim, 2);
+        for (int slot = 0; slot < 8; ++slot) s.fill(6, 14 + 4 * slot, 80, 2, kPaletteRowGrey | 3);
+        label(s, {0, 95, 1, 12}, "HACKING", 9, kPaletteRowAzure | 14, kEdge);
+    } else if (i == 104) {
+        s.bevel(0, 0, s.w, s.h, kPaletteRowDim, 2);
+        label(s, {0, 95, 1, 12}, "JAMMING", 9, kPaletteRowMolten | 13, kEdge);
+        s.fill(32, 16, 28, 28, kPaletteRowGrey | 2); // the device's place
     } else if (i == 105) {
-        face(s, kPaletteRowRed, 7, "FAILED", 10);
+        face(s, kPaletteRowRed, 7, "HACK FAILED", 11);
     } else if (i == 106) {
-        face(s, kPaletteRowGreen, 8, "HACKED", 9);
+        face(s, kPaletteRowGreen, 8, "HACKED!", 13);
     } else if (i >= 149 && i < 164) {
         // Level marks: a gap of two columns, then the level's digit on a dark strip.
         const int level = i - 148;
@@ -147,20 +167,37 @@ bool draw_device_icon(int i, Pix& s) {
 
 std::vector<uint8_t> draw_scan_screen() {
     Pix s = panel_ground(31, kPaletteRowAzure);
-    draw_buttons(s,
-                 {{208, 259, 340, 359},
-                  {381, 431, 340, 359},
-                  {560, 615, 400, 459},
-                  {100, 304, 404, 456},
-                  {336, 540, 404, 456},
-                  {32, 180, 36, 355},
-                  {460, 603, 68, 195},
-                  {460, 603, 228, 355},
-                  {24, 79, 400, 459}},
-                 kPaletteRowSteel);
-    sunk(s, 204, 244, 229, 93);
-    stars(s, 204, 244, 229, 93, 32);
+    const uint8_t caption = kPaletteRowYellow | 14, hint = kPaletteRowGrey | 13;
+    // The target's devices: the list on the left, systems and weapons on the right; a click
+    // on a row chooses the device for the hack or jam panel waiting for one.
+    label(s, {32, 180, 20, 34}, "DEVICES", 11, caption, kEdge);
+    sunk(s, 32, 36, 149, 320);
+    label(s, {460, 603, 52, 66}, "SYSTEMS", 11, caption, kEdge);
+    sunk(s, 460, 68, 144, 128);
+    label(s, {460, 603, 212, 226}, "WEAPONS", 11, caption, kEdge);
+    sunk(s, 460, 228, 144, 128);
+    // The picture area, the type name under it, and the system's map.
     sunk(s, 200, 24, 240, 136);
+    label(s, {200, 439, 162, 178}, "click the picture to watch it", 10, hint, kEdge);
+    sunk(s, 204, 182, 232, 22);
+    sunk(s, 204, 228, 233, 136);
+    stars(s, 204, 228, 233, 136, 32);
+    button(s, {208, 259, 340, 359}, kPaletteRowSteel, "< PREV", "");
+    button(s, {381, 431, 340, 359}, kPaletteRowSteel, "NEXT >", "");
+    label(s, {204, 436, 364, 378}, "click a ship on the map to scan it", 10, hint, kEdge);
+    // The back button to flight, kept beside the map where the game takes it from.
+    button(s, {212, 267, 236, 295}, kPaletteRowGreen, "BACK", "FLIGHT");
+    // The hack and jam panels; a panel whose device the ship lacks stays as drawn here.
+    label(s, {100, 304, 388, 402}, "HACK", 11, caption, kEdge);
+    sunk(s, 100, 404, 204, 52);
+    label(s, {100, 304, 404, 456}, "no Hacker aboard", 10, kPaletteRowGrey | 8);
+    label(s, {336, 540, 388, 402}, "JAM", 11, caption, kEdge);
+    sunk(s, 336, 404, 204, 52);
+    label(s, {336, 540, 404, 456}, "no Jammer aboard", 10, kPaletteRowGrey | 8);
+    // The back button to combat, and the own ship.
+    button(s, {24, 79, 400, 459}, kPaletteRowRed, "BACK", "COMBAT");
+    button(s, {560, 615, 400, 459}, kPaletteRowBlue, "OWN", "SHIP");
+    label(s, {460, 639, 462, 476}, "Left, Right: next  Esc: back", 9, hint, kEdge);
     return s.p;
 }
 

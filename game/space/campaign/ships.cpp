@@ -187,19 +187,19 @@ void share_energy(ShipRecord* ship, ShipRecord* player) {
 }
 
 // A Hacker's or Jammer's hold on another record's device ends.
-void free_held_device(uint32_t victim_address, uint8_t device, uint8_t bits) {
-    ShipRecord* victim = ship_at(victim_address);
-    if (victim == nullptr || device >= kDeviceCount) return;
-    victim->devices[device].level_damage_hacked &= uint8_t(~bits);
-    if (device == kDeviceShields) compute_max_shields(victim);
-}
-
 void recompute_shields_and_speed(ShipRecord* ship) {
     compute_max_shields(ship);
     if (ship->shields > 0) compute_ship_speed(ship);
 }
 
 } // namespace
+
+void free_held_device(uint32_t victim_address, uint8_t device, uint8_t bits) {
+    ShipRecord* victim = ship_at(victim_address);
+    if (victim == nullptr || device >= kDeviceCount) return;
+    victim->devices[device].level_damage_hacked &= uint8_t(~bits);
+    if (device == kDeviceShields) compute_max_shields(victim);
+}
 
 ShipRecord* ship_at(uint32_t address) {
     uint32_t pool = pc::linear_of(g_ship_pool);

@@ -53,5 +53,8 @@ void leave_space();
 // Returns the record before the removed one, or none.
 ShipRecord* remove_ship_from_system(ShipRecord* ship);
 void release_ship_references(uint32_t ship);
+// A Hacker's or Jammer's hold ends: the victim's device loses the hacked bit or the damage
+// bits (`bits`), and a Shields device gives the victim its maximum shields back.
+void free_held_device(uint32_t victim, uint8_t device, uint8_t bits);
 void reset_device_states();
 void prepare_ships_for_jump();
