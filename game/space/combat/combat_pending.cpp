@@ -229,10 +229,3 @@ PENDING void draw_circle(int32_t radius) {
         previous_y = y;
     }
 }
-
-// Electronic warfare is not built yet: the screen gives combat back at once.
-PENDING void open_ew_from_combat() {
-    g_game_mode = 4;
-    g_ew_target = g_player_target;
-    enter_space_screen(SpaceScreen::Combat);
-}

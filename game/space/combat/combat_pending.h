@@ -1,6 +1,6 @@
 // Routines combat uses whose owners are still being written: flight (the combat set-up, the
-// ships of the system, the shields readout, the device widgets), the system view (its circle)
-// and electronic warfare. Each has a weak definition in combat_pending.cpp, so the owner's
+// ships of the system, the shields readout, the device widgets) and the system view (its
+// circle). Each has a weak definition in combat_pending.cpp, so the owner's
 // real one replaces it; delete the line here when the owner has landed.
 #pragma once
 
@@ -20,4 +20,3 @@ void draw_device_widget(const DeviceSlot& slot, int32_t x, int32_t y, int device
 void draw_turbo_level_boxes(int32_t x, int32_t y);                                 // device widgets
 void draw_disguise_choice(int32_t x, int32_t y);                                   // device widgets
 void draw_circle(int32_t radius);                                                  // system view
-void open_ew_from_combat(); // electronic warfare

@@ -31,6 +31,7 @@
 #include "game/space/combat/space_view.h"
 #include "game/space/combat/weapons.h"
 #include "game/space/space_screens.h"
+#include "game/space/warfare/electronic_warfare.h"
 
 int32_t g_view_focal = 1280;
 int32_t g_camera_position[3] = {0, -65536, -163840};

@@ -17,6 +17,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_pending.h"
+#include "game/space/combat/combat_movement.h"
 #include "game/space/galaxy_map/galaxy_map.h"
 #include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "game/space/warfare/warfare_pending.h"

@@ -19,6 +19,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_pending.h"
+#include "game/space/combat/space_combat.h"
 #include "game/space/galaxy_map/galaxy_map.h"
 #include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "game/space/space_screens.h"

@@ -11,6 +11,7 @@
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
+#include "game/space/combat/ship_ai.h"
 #include "game/space/warfare/electronic_warfare.h"
 #include "game/space/warfare/warfare_pending.h"
 

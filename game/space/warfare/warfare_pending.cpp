@@ -48,39 +48,3 @@ PENDING void draw_system_name(int32_t row) {
 PENDING void draw_device_widget(const DeviceSlot&, int32_t x, int32_t y, int device) {
     draw_icon_transparent(uint32_t(device), uint32_t(y * 640 + x));
 }
-
-PENDING uint32_t map_distance_to_player(const ShipRecord* ship) {
-    const ShipRecord* player = player_ship();
-    if (player == nullptr) return 0;
-    const int64_t dx = (ship->map_x >> 8) - (player->map_x >> 8);
-    const int64_t dy = (ship->map_y >> 8) - (player->map_y >> 8);
-    return compute_square_root64(uint64_t(dx * dx + dy * dy));
-}
-
-PENDING uint8_t g_combat_frame = 0;
-
-namespace {
-
-constexpr uint8_t kHackSuccess[8][8] = {
-    {94, 10, 8, 6, 5, 5, 5, 5},       {99, 94, 19, 15, 12, 12, 11, 9},
-    {99, 99, 95, 27, 20, 18, 15, 15}, {99, 99, 99, 94, 35, 26, 22, 20},
-    {99, 99, 99, 98, 95, 40, 32, 27}, {99, 99, 99, 99, 98, 95, 45, 36},
-    {99, 99, 99, 99, 99, 98, 95, 48}, {99, 99, 99, 99, 99, 98, 97, 96}};
-constexpr uint8_t kJamReduction[8][8] = {{0, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1},
-                                         {0, 1, 2, 1, 1, 1, 1, 1}, {0, 1, 2, 2, 2, 1, 1, 1},
-                                         {0, 1, 2, 3, 3, 2, 2, 1}, {0, 1, 2, 3, 4, 3, 2, 2},
-                                         {0, 1, 2, 3, 4, 4, 3, 3}, {0, 1, 2, 3, 4, 4, 4, 4}};
-
-int table_index(int32_t level) {
-    return std::clamp(level, 1, 8) - 1;
-}
-
-} // namespace
-
-PENDING uint8_t hack_success_percent(int32_t hacker_level, int32_t difficulty_column) {
-    return kHackSuccess[table_index(hacker_level)][table_index(difficulty_column)];
-}
-
-PENDING uint8_t jam_reduction(int32_t jammer_level, int32_t device_level) {
-    return kJamReduction[table_index(jammer_level)][table_index(device_level)];
-}

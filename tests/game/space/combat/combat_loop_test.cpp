@@ -27,13 +27,17 @@ class CombatLoop : public CombatTest {
         pc::keyboard_queue_byte(key);
         pc::keyboard_queue_byte(uint8_t(key | 0x80));
     }
-    // Esc once `ticks` more ticks have passed: after a screen's set-up, which empties the rings.
-    static inline int g_escape_in = 0;
+    // Esc once `ticks` more ticks have passed, `count` times that far apart: after a screen's
+    // set-up, which empties the rings.
+    static inline int g_escape_in = 0, g_escape_gap = 0, g_escapes = 0;
     static void escape_later(uint32_t) {
-        if (g_escape_in > 0 && --g_escape_in == 0) press(0x01);
+        if (g_escape_in <= 0 || --g_escape_in != 0) return;
+        press(0x01);
+        if (--g_escapes > 0) g_escape_in = g_escape_gap;
     }
-    void press_escape_after(int ticks) {
-        g_escape_in = ticks;
+    void press_escape_after(int ticks, int count = 1) {
+        g_escape_in = g_escape_gap = ticks;
+        g_escapes = count;
         if (timer_ < 0) {
             timer_ = pc::timer_register(escape_later);
             pc::timer_start(timer_);
@@ -81,8 +85,8 @@ TEST_F(CombatLoop, TheFirstTargetDependsOnTheScreenThatOpenedCombat) {
 TEST_F(CombatLoop, SAndPHandOverThroughTheDispatchAndEscEndsTheChain) {
     ShipRecord* ship = enemy(4, 9000, 9000);
     g_game_mode = 0;
-    press(0x1F); // S: electronic warfare, which gives combat back with its target
-    press_escape_after(40);
+    press(0x1F); // S: electronic warfare, whose Esc gives combat back with its target
+    press_escape_after(40, 2);
     run_space_screens(run_space_combat);
     EXPECT_EQ(ship_at(g_player_target), ship);
     EXPECT_EQ(g_ew_target, ship_address(ship));
