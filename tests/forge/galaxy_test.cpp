@@ -7,6 +7,7 @@
 
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/star_system.h"
+#include "game/space/flight/system_view.h"
 #include "tools/forge/galaxy.h"
 
 namespace {
@@ -44,6 +45,11 @@ TEST(Galaxy, TheForgedTableMeetsTheReadersRulesAndTheCampaignsNeeds) {
         }
     }
     EXPECT_EQ(bases.size(), 49u);
+    // Every system's view starts the star-system generator from a seed other than 0.
+    for (uint32_t i = 0; i < count; ++i) {
+        const StarSystem& s = systems[i];
+        EXPECT_NE(system_seed(s.x, s.y, s.z), 0) << i;
+    }
     EXPECT_EQ(systems[94].base_number, 0);
     for (int i = 0; i < kFleetTargetCount; ++i)
         EXPECT_LT(uint32_t(g_initial_fleet_targets[i]), count);
@@ -51,10 +57,12 @@ TEST(Galaxy, TheForgedTableMeetsTheReadersRulesAndTheCampaignsNeeds) {
 
 TEST(Galaxy, FaultsNameTheSystem) {
     const char* bad[] = {
-        "Aa | imperial | 0 | 0 | - | 0 0 0 | | 1\nBb | free | 0 | 0 | - | 1 1 1 | |\n",
-        "Aa | nobody | 0 | 0 | - | 0 0 0 | |\n", "Aa | free | 0 | 0 | 49 | 0 0 0 | |\n",
+        "Aa | imperial | 0 | 0 | - | 1 0 0 | | 1\nBb | free | 0 | 0 | - | 1 1 1 | |\n",
+        "Aa | nobody | 0 | 0 | - | 1 0 0 | |\n", "Aa | free | 0 | 0 | 49 | 1 0 0 | |\n",
         // Base 0 is the player's own deck, the start system's only.
-        "Aa | free | 0 | 0 | - | 0 0 0 | |\nBb | free | 0 | 0 | 0 | 1 1 1 | |\n"};
+        "Aa | free | 0 | 0 | - | 1 0 0 | |\nBb | free | 0 | 0 | 0 | 1 1 1 | |\n",
+        // Coordinates whose low bytes mix to a zero seed: 32 shifts out, 256 and 0 are 0.
+        "Aa | free | 0 | 0 | - | 32 256 0 | |\n"};
     for (const char* text : bad)
         EXPECT_THROW(forge::compile_galaxy(forge::parse_galaxy(text)), std::runtime_error) << text;
     EXPECT_EQ(

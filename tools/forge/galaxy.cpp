@@ -52,6 +52,17 @@ int number_in(const std::string& word, int low, int high, size_t system, const c
     return value;
 }
 
+// The seed the game's system view takes from a system's coordinates. At 0 the generator
+// stays at 0: the system would always have four planets and, for the first system, the same
+// angle and picture for every planet.
+uint8_t system_view_seed(int x, int y, int z) {
+    uint8_t a = uint8_t(uint8_t(x) << 3);
+    a = uint8_t(a ^ uint8_t(y));
+    a = uint8_t((a >> 3) | (a << 5));
+    a = uint8_t(a ^ uint8_t(z));
+    return uint8_t((a << 1) | (a >> 7));
+}
+
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> list;
     std::istringstream in(s);
@@ -124,7 +135,14 @@ Bytes compile_galaxy(const GalaxySource& source) {
             if (to == int(i) || !links[i].insert(to).second) fault(i, "a repeated hyper-link");
         }
         if (links[i].size() > 4) fault(i, "at most 4 hyper-links");
-        for (const std::string& c : xyz) put_s32(out, number_in(c, -30000, 30000, i, "coordinate"));
+        int coordinates[3];
+        for (int k = 0; k < 3; ++k) {
+            coordinates[k] = number_in(xyz[size_t(k)], -30000, 30000, i, "coordinate");
+            put_s32(out, coordinates[k]);
+        }
+        if (system_view_seed(coordinates[0], coordinates[1], coordinates[2]) == 0)
+            fault(i,
+                  "coordinates that give the star-system generator a zero seed (move it a unit)");
         out.push_back(uint8_t(star_class * 16));
         out.push_back(uint8_t(strength));
         put_u16le(out, base);

@@ -8,6 +8,7 @@
 #include "tools/forge/deck_art.h"
 #include "tools/forge/pack_pix.h"
 #include "tools/forge/palette.h"
+#include "tools/forge/screens_flight.h"
 
 namespace forge {
 
@@ -59,42 +60,27 @@ IndexedImage icon(int i, int w, int h) {
     return s.image();
 }
 
-std::vector<IndexedImage> ship_pictures(int w, int h) {
+std::vector<IndexedImage> ship_pictures(int w, int h, bool labelled) {
     std::vector<IndexedImage> out;
-    for (int t = 0; t < 16; ++t) {
-        Pix s(w, h);
-        const int row = t < 12 ? kRaceRows[t / 4] : t == 12 ? kPaletteRowGrey : kPaletteRowGold;
-        const float len = float(w) * (0.45f + 0.12f * float(t % 4));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const float u = (float(x) - float(w) / 2) / (len / 2),
-                            v = (float(y) - float(h) / 2) / (float(h) * 0.3f);
-                if (std::abs(u) > 1 || std::abs(v) > 1 - 0.6f * std::abs(u) * (u > 0 ? 1 : 0.3f))
-                    continue;
-                s.set(x, y, shade_of(row, 0.35f + 0.5f * (1 - std::abs(v))));
-            }
-        out.push_back(s.image());
-    }
+    for (int t = 0; t < 16; ++t) out.push_back(ship_picture(t, w, h, labelled));
     return out;
 }
 
 std::vector<IndexedImage> planet_pictures(int size) {
     std::vector<IndexedImage> out;
-    const int rows[8] = {kPaletteRowEarth, kPaletteRowAzure, kPaletteRowMoss,   kPaletteRowRust,
-                         kPaletteRowTan,   kPaletteRowCyan,  kPaletteRowPurple, kPaletteRowGold};
-    for (int v = 0; v < 16; ++v) {
-        Pix s(size, size);
-        s.disc(float(size) / 2, float(size) / 2, float(size) / 2 - 1, rows[v % 8]);
-        out.push_back(s.image());
-    }
+    for (int v = 0; v < 16; ++v) out.push_back(planet_picture(v, size));
     return out;
 }
 
 std::vector<IndexedImage> icon_bank() {
     std::vector<IndexedImage> out;
     for (int i = 0; i < 164; ++i) {
+        // A family's own icons first, then flight's, then combat's versions of shared ones.
         IndexedImage image;
-        if (!combat_icon(i, &image) && !combat_shared_icon(i, &image)) {
+        if (combat_icon(i, &image)) {
+        } else if (std::optional<IndexedImage> drawn = flight_icon(i)) {
+            image = *drawn;
+        } else if (!combat_shared_icon(i, &image)) {
             const auto [w, h] = icon_size(i);
             image = icon(i, w, h);
         }
@@ -103,16 +89,16 @@ std::vector<IndexedImage> icon_bank() {
     return out;
 }
 std::vector<IndexedImage> all_ships() {
-    return ship_pictures(112, 80);
+    return ship_pictures(120, 68, true);
 }
 std::vector<IndexedImage> all_half() {
-    return ship_pictures(56, 40);
+    return ship_pictures(60, 34, false);
 }
 std::vector<IndexedImage> planets() {
-    return planet_pictures(96);
+    return planet_pictures(120);
 }
 std::vector<IndexedImage> planets_half() {
-    return planet_pictures(48);
+    return planet_pictures(60);
 }
 
 std::vector<IndexedImage> spell_stuff() {

@@ -1,6 +1,7 @@
 // The galaxy map and the galaxy editor: their panels and readable buttons, and the strip of
 // 41 icons the map cuts from its picture (markers, stars by class, planets, the destination).
 #include "tools/forge/pack_pix.h"
+#include "tools/forge/screens_flight.h"
 
 namespace forge {
 
@@ -89,20 +90,11 @@ void draw_strip_icon(Pix& s, int k, int x, int y) {
         s.disc(cx, cy, 4.5f, row);
         s.set(x + 7, y + 7, uint8_t(row | 15));
     } else if (k < 40) {
-        // Planets: sixteen sizes and colours, some banded, some ringed.
-        static const int kRows[16] = {
-            kPaletteRowEarth,  kPaletteRowBlue,  kPaletteRowMoss,  kPaletteRowRust,
-            kPaletteRowTan,    kPaletteRowAzure, kPaletteRowGreen, kPaletteRowRed,
-            kPaletteRowSteel,  kPaletteRowCyan,  kPaletteRowGold,  kPaletteRowPurple,
-            kPaletteRowYellow, kPaletteRowEarth, kPaletteRowBlue,  kPaletteRowMolten};
-        const int v = k - 24;
-        const float r = 3.0f + float(v % 4);
-        s.disc(cx, cy, r, kRows[v]);
-        if (v % 3 == 1)
-            for (int i = -int(r); i <= int(r); ++i)
-                s.set(x + 7 + i, y + 7 + (i & 1), uint8_t(kRows[v] | 4));
-        if (v % 5 == 2)
-            for (int i = -7; i <= 7; ++i) s.set(x + 7 + i, y + 8 - i / 4, kPaletteRowTan | 13);
+        // Planets: the same sixteen pictures the system view, the teleport screen and their
+        // banks show for a planet's picture number.
+        const IndexedImage planet = planet_picture(k - 24, 16);
+        for (int j = 0; j < 16; ++j)
+            for (int i = 0; i < 16; ++i) s.set(x + i, y + j, planet.pixels[size_t(j * 16 + i)]);
     } else {
         // The destination: a green cross in a ring.
         ring(s, cx, cy, 5.0f, kPaletteRowGreen | 13);

@@ -21,6 +21,7 @@ void reset_game_state() {
     s.saved_throttle = 0x80;
     s.time_compression = 1;
     s.auto_fire = 1;
+    s.known_disguises[0] = 1; // the Imposter can always show an Imperial Scout
     s.eye_to_feet = 60;
     s.deck_ship_type = 13;
     s.map_focal = 250;

@@ -20,6 +20,7 @@
 #include "game/platform/packs.h"
 #include "game/platform/text.h"
 #include "game/space/campaign/ship_record.h"
+#include "game/space/flight/system_ships.h"
 
 SaveHeader g_save_header = {};
 char g_save_file_name[22] = "OLD_ONES\\ZULSAVE0.SAV";
@@ -159,6 +160,7 @@ void relocate_after_load() {
         adjust_ship_reference(&ship.jam_victim, d);
         index = ship.next;
     }
+    clamp_map_positions();
     // The segment pointer is an address in the map block: taken afresh from the index.
     if (g_current_segment >= 0 && uint32_t(g_current_segment) < g_deck_map_header.segment_count)
         g_current_segment_ptr = map_segment_address(g_current_segment);

@@ -25,6 +25,7 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign_check.h"
 #include "game/space/combat/space_combat.h"
+#include "game/space/flight/system_flight.h"
 #include "game/space/galaxy_map/galaxy_map.h"
 
 char g_map_path[kPathBufferSize] = "MAP.ZUL";
@@ -228,6 +229,7 @@ void reset_startup_state() {
     reset_clips();
     reset_draw_state();
     reset_combat_state();
+    reset_flight_state();
 }
 
 int game_main(int argc, char** argv) {

@@ -9,8 +9,9 @@
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/galaxy_map/course.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_view.h"
 
 int32_t g_upgrade_budget = 0;
 

@@ -14,7 +14,6 @@
 #include "game/space/campaign/campaign.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
 #include "game/space/galaxy_map/galaxy_map.h"
 

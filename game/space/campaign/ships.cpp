@@ -10,11 +10,13 @@
 #include "game/platform/maths.h"
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
-#include "game/space/combat/combat_pending.h"
 #include "game/space/combat/device_panel.h"
 #include "game/space/combat/space_combat.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_ships.h"
+#include "game/space/flight/system_view.h"
 
 const char* const g_device_names[kDeviceCount] = {
     "Cloaker",  "Demat",    "De-Cloaker", "Turbo",       "Shield Flare", "Divertor",

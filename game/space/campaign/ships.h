@@ -8,6 +8,9 @@
 
 inline constexpr int kDeviceCount = 18;
 inline constexpr int kChargedDevices = 10; // devices 0..9 take charge and expire
+// Device numbers the space screens name.
+inline constexpr int kDeviceCloaker = 0, kDeviceDemat = 1, kDeviceDeCloaker = 2, kDeviceTurbo = 3,
+                     kDeviceShieldFlare = 4, kDeviceImposter = 7;
 inline constexpr int kDeviceShields = 10;
 inline constexpr int kDeviceReactor = 13;
 inline constexpr int32_t kNotInSpace = int32_t(0x80000000u);

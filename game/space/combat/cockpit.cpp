@@ -11,12 +11,14 @@
 #include "game/platform/mouse_pointer.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/combat/combat_movement.h"
-#include "game/space/combat/combat_pending.h"
 #include "game/space/combat/device_panel.h"
 #include "game/space/combat/space_combat.h"
 #include "game/space/combat/weapons.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_ships.h"
+#include "game/space/flight/system_view.h"
 
 int32_t g_auto_lamp = 0, g_single_lamp = 0;
 uint8_t g_fire_icon = 0;

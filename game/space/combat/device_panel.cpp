@@ -12,9 +12,12 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/combat/cockpit.h"
-#include "game/space/combat/combat_pending.h"
 #include "game/space/combat/space_combat.h"
 #include "game/space/combat/weapons.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_ships.h"
+#include "game/space/flight/system_view.h"
 
 uint8_t g_flare_power = 0;
 uint8_t g_running_marks[10] = {};

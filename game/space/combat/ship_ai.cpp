@@ -9,10 +9,13 @@
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_texts.h"
 #include "game/space/combat/combat_movement.h"
-#include "game/space/combat/combat_pending.h"
 #include "game/space/combat/device_panel.h"
 #include "game/space/combat/space_combat.h"
 #include "game/space/combat/weapons.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_ships.h"
+#include "game/space/flight/system_view.h"
 
 namespace {
 

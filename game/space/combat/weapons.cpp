@@ -10,14 +10,16 @@
 #include "game/platform/clips.h"
 #include "game/platform/maths.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/campaign/space_texts.h"
 #include "game/space/cargo/cargo_screen.h"
 #include "game/space/combat/cockpit.h"
 #include "game/space/combat/combat_movement.h"
-#include "game/space/combat/combat_pending.h"
 #include "game/space/combat/device_panel.h"
 #include "game/space/combat/space_combat.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_ships.h"
+#include "game/space/flight/system_view.h"
 
 const WeaponSpec g_weapon_table[4] = {{kTypeLaserBeam, 2000, 29500, 5},
                                       {kTypeMagnaShot, 1000, 40000, 20},
@@ -31,7 +33,7 @@ uint8_t g_device_flash[18] = {};
 namespace {
 
 constexpr int kFirstWeaponDevice = 14;
-constexpr int kDeviceDemat = 1, kDeviceHacker = 8, kDeviceJammer = 9;
+constexpr int kDeviceHacker = 8, kDeviceJammer = 9;
 constexpr uint32_t kActionDown = 16; // the clip of a ship whose shields are down
 constexpr uint8_t kWeaponPreference[4][4] = {
     {3, 2, 1, 0}, {2, 0, 3, 1}, {1, 3, 2, 0}, {2, 1, 3, 0}};

@@ -20,7 +20,6 @@
 #include "game/space/campaign/galaxy.h"
 #include "game/space/galaxy_map/course.h"
 #include "game/space/galaxy_map/galaxy_editor.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "game/space/galaxy_map/line_editor.h"
 #include "game/space/space_screens.h"
 
@@ -146,6 +145,8 @@ void serve_clips() {
     }
 }
 
+} // namespace
+
 void cut_icon_strip() {
     const uint8_t* screen = back_buffer();
     for (int k = 0; k < kMapIconCount; ++k) {
@@ -155,8 +156,6 @@ void cut_icon_strip() {
                         kMapIconSize);
     }
 }
-
-} // namespace
 
 void draw_map_icon(int icon, int32_t x, int32_t y, int32_t size, const MapClip& clip) {
     if (icon < 0 || icon >= kMapIconCount) return;

@@ -58,6 +58,8 @@ void reset_galaxy_map();
 
 // The screen picture of a pack slot into the back buffer; false when there is none.
 bool unpack_screen_picture(int slot);
+// Cuts the icon strip from the map's picture in the back buffer.
+void cut_icon_strip();
 
 void run_galaxy_map();
 // The editor while the galaxy is empty; then mode 1, the map's buttons, its picture and the

@@ -7,7 +7,6 @@
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/galaxy_map/course.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "game/space/space_screens.h"
 
 namespace {

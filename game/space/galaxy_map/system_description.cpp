@@ -7,10 +7,9 @@
 #include "game/platform/draw.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/galaxy.h"
-#include "game/space/campaign/space_pending.h"
+#include "game/space/flight/system_view.h"
 #include "game/space/galaxy_map/course.h"
 #include "game/space/galaxy_map/galaxy_map.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
 
 namespace {
 

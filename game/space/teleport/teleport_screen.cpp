@@ -16,11 +16,11 @@
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/combat/combat_movement.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_view.h"
 #include "game/space/galaxy_map/galaxy_map.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
-#include "game/space/warfare/warfare_pending.h"
 
 int32_t g_teleport_limit = 5;
 const char* g_teleport_status = nullptr;

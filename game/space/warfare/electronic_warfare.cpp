@@ -18,13 +18,13 @@
 #include "game/platform/sound.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
 #include "game/space/combat/space_combat.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_view.h"
 #include "game/space/galaxy_map/galaxy_map.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "game/space/space_screens.h"
 #include "game/space/warfare/hack_jam_panels.h"
-#include "game/space/warfare/warfare_pending.h"
 
 uint8_t g_ew_mode = kEwFromCombat;
 int8_t g_scan_visibility[18] = {};

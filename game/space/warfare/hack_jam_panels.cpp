@@ -12,8 +12,10 @@
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/combat/ship_ai.h"
+#include "game/space/flight/device_widgets.h"
+#include "game/space/flight/system_flight.h"
+#include "game/space/flight/system_view.h"
 #include "game/space/warfare/electronic_warfare.h"
-#include "game/space/warfare/warfare_pending.h"
 
 uint8_t g_hack_result_delay = 0;
 uint8_t g_jam_delay = 0;

@@ -10,6 +10,7 @@
 #include "game/deck/world/deck_map.h"
 #include "game/deck/world/monster_cache.h"
 #include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
 #include "game/pc/video.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
@@ -39,24 +40,37 @@ class OverlayScreens : public GameTest {
         g_player_ship = pc::linear_of(&ship());
         ship().type = 13;
         ship().next = -1;
+        g_ship_free_head = -1; // the pool hands out records after the player's
+        g_ship_high_water = 1;
+        g_black_ship_disabled = 1; // the fleet stays out of the screens' way
         load_base_deck(0);
         g_view_layout.width = 320;
         // A galaxy of one system: an empty one would keep the galaxy map in its editor.
         g_star_count = 1;
         std::memset(g_star_systems[0].links, 0xFF, 4);
         g_star_systems[0].base_number = 0xFFFF;
+        g_esc_ticks = 0;
+        esc_timer_ = pc::timer_register(tick_esc);
+        pc::timer_start(esc_timer_);
     }
     void TearDown() override {
+        pc::timer_release(esc_timer_);
         stop_game_timer();
         GameTest::TearDown();
     }
-    ShipRecord& ship() { return *reinterpret_cast<ShipRecord*>(g_game_state.ship_pool); }
-    // Screens that run until Esc get it pressed.
-    static void queue_escape() {
+    // Esc a while after the screen opened (a screen's set-up empties the key ring).
+    static void press_esc() {
         install_keyboard_handlers();
+        g_esc_ticks = 20;
+    }
+    static void tick_esc(uint32_t) {
+        if (g_esc_ticks == 0 || --g_esc_ticks != 0) return;
         pc::keyboard_queue_byte(0x01);
         pc::keyboard_queue_byte(0x81);
     }
+    static inline int g_esc_ticks = 0;
+    int esc_timer_ = -1;
+    ShipRecord& ship() { return *reinterpret_cast<ShipRecord*>(g_game_state.ship_pool); }
     // What every opener leaves behind: the deck, its width and packs, no key held.
     void expect_back_on_the_deck(const char* which) {
         EXPECT_EQ(g_game_mode, 0) << which;
@@ -75,8 +89,8 @@ TEST_F(OverlayScreens, EveryOpenerReturnsToTheDeckWithNoKeyHeld) {
         g_message_line.message_frames = 50;
         input_block().control_bits = kKeyBitForward; // walking when the screen opens
         input_block().last_key = 0x11;
-        // All but flight run until Esc.
-        if (screen != 1) queue_escape();
+        // Every screen runs until Esc.
+        press_esc();
         g_overlay_screens[screen]();
         expect_back_on_the_deck(names[screen]);
     }
@@ -101,8 +115,7 @@ TEST_F(OverlayScreens, SpaceScreensTakeTheDecksDevicesAndGiveTheShipsBack) {
     for (auto opener : {open_galaxy_map_screen, open_system_flight_screen, open_combat_screen}) {
         ship().devices[device].level_damage_hacked = 0;
         map_sector(pedestal)->floor = reference; // out of step with the device it shows
-        pc::keyboard_queue_byte(0x01);           // Esc, for the screens that run until it comes
-        pc::keyboard_queue_byte(0x81);
+        press_esc();                             // for the screens that run until it comes
         opener();
         // Stored into the ship before the screen, and the ship's loaded back after it: the
         // pedestals follow the devices again.

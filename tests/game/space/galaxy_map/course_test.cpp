@@ -9,7 +9,6 @@
 #include "game/space/campaign/fleet.h"
 #include "game/space/galaxy_map/course.h"
 #include "game/space/galaxy_map/galaxy_map.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "game/space/space_screens.h"
 #include "tests/game/space/galaxy_map/galaxy_screen_fixture.h"
 

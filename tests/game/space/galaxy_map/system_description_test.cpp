@@ -5,9 +5,8 @@
 #include <string>
 
 #include "game/deck/shell/game_state.h"
-#include "game/space/campaign/space_pending.h"
+#include "game/space/flight/system_view.h"
 #include "game/space/galaxy_map/galaxy_map.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
 #include "tests/game/space/galaxy_map/galaxy_screen_fixture.h"
 
 namespace galaxy_test {

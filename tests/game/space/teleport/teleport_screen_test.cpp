@@ -7,8 +7,7 @@
 #include "game/platform/packs.h"
 #include "game/space/campaign/campaign_check.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/campaign/space_pending.h"
-#include "game/space/galaxy_map/galaxy_map_pending.h"
+#include "game/space/flight/system_view.h"
 #include "game/space/teleport/teleport_screen.h"
 #include "tests/game/space/galaxy_map/galaxy_screen_fixture.h"
 
