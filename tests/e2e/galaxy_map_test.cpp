@@ -79,6 +79,37 @@ TEST(EndToEnd, TheGalaxyMapFindsASystemByNameAndDrawsTheCourseToIt) {
     fs::remove_all(work);
 }
 
+// The course's first link chosen on the map, flight at x16 until the ship waits at its jump
+// point, the jump, and back to the map: the player is one system along the course.
+TEST(EndToEnd, AlongThePlottedCourseTheShipJumpsToTheNextSystem) {
+    const fs::path work = e2e::make_work_dir("galaxy-jump");
+    std::string script = kToTheConsole;
+    script += "+5 mouse move 90 196\n"; // FIND
+    script += kClick;
+    script += "+20 type saltfang\n+5 key ENTER\n";
+    script += "+20 mouse move 32 0\n"; // PLOT
+    script += kClick;
+    script += "+20 capture plotted.png\n";
+    script += "+10 mouse move -78 0\n"; // FLIGHT
+    script += kClick;
+    script += "+100 mouse move 256 12\n"; // time compression x16
+    script += kClick;
+    script += "+1500 mouse move -36 21\n"; // the jump button
+    script += kClick;
+    script += "+100 key G\n+60 capture next.png\n+5 quit\n";
+    std::string output;
+    ASSERT_EQ(e2e::run_vant(work, script, &output), 0) << output;
+    Image plotted, next;
+    ASSERT_TRUE(e2e::read_png(work / "plotted.png", &plotted)) << output;
+    ASSERT_TRUE(e2e::read_png(work / "next.png", &next)) << output;
+    // The link diagram is drawn around another system now; the course still names a link.
+    EXPECT_GT(differing(plotted, next, 416, 290, 623, 410), 200);
+    EXPECT_GT(lit_in(next, 416, 417, 623, 440), 50) << "Course laid in for";
+    // The selection (the course's target) is the same.
+    EXPECT_EQ(differing(plotted, next, 416, 12, 623, 40), 0);
+    fs::remove_all(work);
+}
+
 uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
            uint32_t(b[at + 3]) << 24;

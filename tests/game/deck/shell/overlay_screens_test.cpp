@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "game/deck/actors/pods.h"
@@ -14,6 +16,7 @@
 #include "game/pc/video.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
+#include "game/platform/mouse_pointer.h"
 #include "game/platform/packs.h"
 #include "game/platform/sound.h"
 #include "game/platform/text.h"
@@ -152,6 +155,50 @@ TEST_F(OverlayScreens, LowResolutionModeComesBackToModeThirteen) {
     EXPECT_EQ(pc::bios_get_video_mode(), 0x13);
     EXPECT_EQ(g_hud_dirty, 0xFFFFFFFFu);
     g_display_mode = 0;
+}
+
+// The player switches between the galaxy map (its FLIGHT button) and flight (key G) for an
+// hour's worth of jumps. Each screen starts from the one dispatch loop, so the stack at the
+// screens' poll points stays where it was.
+struct ScreenChainRun {
+    int jumps = 0, wanted = 0, last_mode = 0, ticks = 0;
+    uintptr_t deepest = UINTPTR_MAX, shallowest = 0;
+};
+ScreenChainRun g_chain;
+
+void switch_screens(uint32_t) {
+    const char probe = 0;
+    const uintptr_t depth = reinterpret_cast<uintptr_t>(&probe);
+    if (g_game_mode != g_chain.last_mode && g_game_mode != 0) {
+        ++g_chain.jumps;
+        g_chain.last_mode = g_game_mode;
+    }
+    if (g_chain.jumps > 4) { // past the first entries' own set-up calls
+        g_chain.deepest = std::min(g_chain.deepest, depth);
+        g_chain.shallowest = std::max(g_chain.shallowest, depth);
+    }
+    if (++g_chain.ticks % 8 != 0) return;
+    InputTimerBlock& b = input_block();
+    const bool done = g_chain.jumps >= g_chain.wanted;
+    if (done || g_game_mode == 2) {
+        b.keys[b.key_write % 8] = done ? 0x01 : 0x22; // Esc at the end, else G
+        ++b.key_write;
+        b.key_count = uint8_t(std::min(b.key_count + 1, 8));
+    } else if (g_game_mode == 1) {
+        inject_click(110, 390); // FLIGHT
+    }
+}
+
+TEST_F(OverlayScreens, AnHourOfSwitchingScreensKeepsTheStackWhereItWas) {
+    g_chain = ScreenChainRun{};
+    g_chain.wanted = 600; // a switch every six seconds for an hour
+    const int timer = pc::timer_register(switch_screens);
+    pc::timer_start(timer);
+    open_galaxy_map_screen();
+    pc::timer_release(timer);
+    EXPECT_GE(g_chain.jumps, g_chain.wanted) << "map and flight took turns";
+    EXPECT_LT(g_chain.shallowest - g_chain.deepest, 16u * 1024) << "the stack did not grow";
+    expect_back_on_the_deck("after the chain");
 }
 
 } // namespace
