@@ -10,47 +10,13 @@
 #include <vector>
 
 #include "tests/e2e/headless_run.h"
+#include "tests/e2e/work_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::Image;
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-
-void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::remove(path);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// The player's ship with its start just in front of the combat console, facing it.
-void write_arena_deck(const fs::path& work) {
-    std::vector<uint8_t> deck = read_bytes(work / "MAP.ZUL");
-    ASSERT_GT(deck.size(), 64u);
-    uint32_t start;
-    std::memcpy(&start, &deck[60], 4);
-    ASSERT_LE(start + 8, deck.size());
-    const int16_t x = -860, y = 660;
-    const uint16_t facing = 0;
-    std::memcpy(&deck[start], &x, 2);
-    std::memcpy(&deck[start + 2], &y, 2);
-    std::memcpy(&deck[start + 6], &facing, 2);
-    write_bytes(work / "SPAM" / "ARENA.ZUL", deck);
-}
-
-// The start system (94) lists one Varg Stalker.
-void write_galaxy_with_an_enemy(const fs::path& work) {
-    std::vector<uint8_t> stars = read_bytes(work / "PACS" / "STARS.DAT");
-    const size_t ships = 4 + 94 * 44 + 16;
-    ASSERT_LT(ships + 4, stars.size());
-    const uint32_t one_stalker = 1 | 4 << 4;
-    std::memcpy(&stars[ships], &one_stalker, 4);
-    write_bytes(work / "PACS" / "STARS.DAT", stars);
-}
+using e2e::read_bytes;
 
 // The game palette as the captures show it (6 bits a component).
 struct Palette {
@@ -74,8 +40,11 @@ struct Palette {
 
 TEST(EndToEnd, ACombatAgainstAGeneratedEnemyEndsInItsDestructionAndFlight) {
     const fs::path work = e2e::make_work_dir("combat");
-    write_arena_deck(work);
-    write_galaxy_with_an_enemy(work);
+    // The player starts in front of the combat console, and a Varg Stalker of the start
+    // system comes for him.
+    ASSERT_TRUE(
+        e2e::write_deck_with_start(work / "MAP.ZUL", work / "SPAM" / "ARENA.ZUL", -860, 660, 0));
+    ASSERT_TRUE(e2e::list_start_system_ships(work, {4}));
     std::ostringstream script;
     // Space at the console opens combat; the pointer parks at (0, 0), then AUTO, then FIRE.
     script << E2E_SKIP_OPENING "850 key SPACE\n+60 mouse move -600 -600\n+5 mouse move 247 101\n"
@@ -88,10 +57,7 @@ TEST(EndToEnd, ACombatAgainstAGeneratedEnemyEndsInItsDestructionAndFlight) {
     }
     // P to flight, Esc back to the deck, then F1 and the first save slot.
     script << "+30 key P\n+60 capture flight.png\n+30 key ESC\n+60 capture deck.png\n"
-              "+30 key F1\n+50 mouse move -600 -600\n+10 mouse move 50 35\n"
-              "+5 mouse down left\n+2 mouse up left\n+10 mouse move 230 40\n"
-              "+5 mouse down left\n+2 mouse up left\n+30 mouse move 20 0\n"
-              "+5 mouse down left\n+2 mouse up left\n+60 key ESC\n+30 quit\n";
+           << e2e::kSaveToFirstSlot << "+30 quit\n";
     std::string output;
     ASSERT_EQ(e2e::run_vant(work, script.str(), &output, "ARENA"), 0) << output;
     const Palette palette(work);
@@ -132,7 +98,7 @@ TEST(EndToEnd, ACombatAgainstAGeneratedEnemyEndsInItsDestructionAndFlight) {
     EXPECT_GT(changed, 640 * 480 / 3) << "another screen than combat";
     const std::vector<uint8_t> save = read_bytes(work / "OLD_ONES" / "ZULSAVE0.SAV");
     ASSERT_EQ(save.size(), 995612u) << output;
-    const size_t pool = 16004 + 0x2F68;
+    const size_t pool = e2e::kSaveStateOffset + 0x2F68;
     int32_t type, next;
     std::memcpy(&type, &save[pool + 64], 4);
     std::memcpy(&next, &save[pool + 188], 4);

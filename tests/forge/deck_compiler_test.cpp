@@ -88,6 +88,9 @@ std::set<std::string> deck_paths() {
 }
 
 TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
+    // Base 0 is the player's own ship, beamed home to: the start deck again.
+    const std::string home = std::string("SPAM\\") + g_base_decks[0].map + ".ZUL";
+    EXPECT_EQ(deck(home), deck("MAP.ZUL"));
     for (const std::string& p : deck_paths()) {
         const Bytes b = deck(p);
         ASSERT_FALSE(b.empty()) << p;
@@ -95,7 +98,7 @@ TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
         const MapView m{b};
         const MapStart start = m.at<MapStart>(m.header().start);
         EXPECT_GE(m.segment_of(start.x, start.y), 0) << p;
-        EXPECT_TRUE(m.room_types().count(p == "MAP.ZUL" ? 8 : 10)) << p;
+        EXPECT_TRUE(m.room_types().count(p == "MAP.ZUL" || p == home ? 8 : 10)) << p;
     }
 }
 

@@ -86,9 +86,15 @@ std::vector<DeckSource> hand_written_decks() {
 
 void forge_decks(const Output& out) {
     std::set<std::string> written;
+    // Planetary base 0 is the player's own ship: a pad of type 10 beams him home to it.
+    const std::string home = std::string("SPAM\\") + g_base_decks[0].map + ".ZUL";
     for (const DeckSource& deck : hand_written_decks()) {
-        out.write(deck.path, compile_deck(deck));
+        const Bytes compiled = compile_deck(deck);
+        out.write(deck.path, compiled);
         written.insert(deck.path);
+        if (deck.path != "MAP.ZUL") continue;
+        out.write(home, compiled);
+        written.insert(home);
     }
     for (const DeckPlan& plan : generated_deck_plans())
         if (!written.count(plan.path)) out.write(plan.path, compile_deck(generate_deck(plan)));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/deck/actors/intruders.h"
+
 void reset_game_state() {
     std::memset(&g_game_state, 0, sizeof g_game_state);
     GameState& s = g_game_state;
@@ -31,4 +33,5 @@ void reset_game_state() {
     s.current_segment = -1;
     s.current_sector = -1;
     for (int32_t& owner : s.monsdata_owners) owner = -1;
+    reset_intruder_spawns();
 }

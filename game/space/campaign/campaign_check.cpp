@@ -216,6 +216,9 @@ std::string check_space_values(const GameState& s) {
                          s.ew_devices[e]);
     // The jam table takes 4 levels at the most.
     if (s.jam_reduction > 4) return fault("a jam of %u levels", s.jam_reduction);
+    int32_t shown_type;
+    std::memcpy(&shown_type, s.system_view_values, 4);
+    if (shown_type < 0 || shown_type > 15) return fault("warfare shows ship type %d", shown_type);
     if (s.map_distance < -100 || s.map_distance > 600 || s.map_height < -100 || s.map_height > 100)
         return fault("galaxy map view at distance %d, height %d", s.map_distance, s.map_height);
     // The view's angles turn by small steps without a mask: far from overflowing in any game.

@@ -28,7 +28,6 @@
 
 uint8_t g_ew_mode = kEwFromCombat;
 int8_t g_scan_visibility[18] = {};
-int32_t g_ew_shown_type = 0;
 int32_t g_ew_clip_variant = 0;
 
 // FL 0, FT 1, FM 2, FD 3, LM 4, TM 5, MM 6, DM 7, FLY 14, JUMP 15.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/deck/shell/game_state.h"
 #include "game/platform/text.h"
 #include "game/space/campaign/ship_record.h"
 
@@ -16,7 +17,8 @@ inline constexpr int32_t kEwClipChannel = 7;
 extern uint8_t g_ew_mode;
 // Per device of the target: -1 not installed, else what the scan shows of it.
 extern int8_t g_scan_visibility[18];
-extern int32_t g_ew_shown_type;
+// The type shown for the target, saved first of the star-system view's values.
+inline int32_t& g_ew_shown_type = *reinterpret_cast<int32_t*>(g_game_state.system_view_values);
 extern int32_t g_ew_clip_variant;
 // Per shown type the clip action of each of its four variants.
 extern const uint8_t g_target_clip_actions[16][4];

@@ -5,6 +5,7 @@
 
 #include "game/deck/actors/intruders.h"
 #include "game/deck/actors/monster_kinds.h"
+#include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/world/deck_tables.h"
 #include "game/platform/text.h"
@@ -61,6 +62,11 @@ class Intruders : public tiny::DeckTest {
 };
 
 TEST_F(Intruders, NewGameSpawnPointsComeFromTheOwnShipsTable) {
+    // The program starts with them, before any new game: the first boarders already use them.
+    std::memset(g_intruder_spawns, 0, sizeof g_intruder_spawns);
+    reset_game_state();
+    EXPECT_EQ(intruder_spawn(17)->x, -208);
+    EXPECT_EQ(intruder_spawn(17)->target, 15u);
     reset_intruder_spawns();
     EXPECT_EQ(intruder_spawn(0)->x, -1232);
     EXPECT_EQ(intruder_spawn(0)->y, 574);

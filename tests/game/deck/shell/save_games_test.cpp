@@ -267,6 +267,7 @@ TEST_F(SaveGames, DamagedSavesAreRefusedAndTheGameStaysAsItWas) {
          [](std::vector<uint8_t>&, GameState& s) { s.teleport_selection = 1; }},
         {"panel state", [](std::vector<uint8_t>&, GameState& s) { s.ew_panel_states[1] = 5; }},
         {"jam", [](std::vector<uint8_t>&, GameState& s) { s.jam_reduction = 5; }},
+        {"shown type", [](std::vector<uint8_t>&, GameState& s) { s.system_view_values[0] = 16; }},
         {"cargo item", [](std::vector<uint8_t>&, GameState& s) { s.cargo_items[3] = 18; }},
         {"galaxy record",
          [](std::vector<uint8_t>&, GameState& s) {
