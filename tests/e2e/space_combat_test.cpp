@@ -92,6 +92,9 @@ TEST(EndToEnd, ACombatAgainstAGeneratedEnemyEndsInItsDestructionAndFlight) {
     // P leaves the cockpit; the save holds the player's ship alone in its system.
     Image flight;
     ASSERT_TRUE(e2e::read_png(work / "flight.png", &flight));
+    if (const char* keep = getenv("COMBAT_KEEP"))
+        fs::copy_file(work / "flight.png", fs::path(keep) / "flight.png",
+                      fs::copy_options::overwrite_existing);
     int changed = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) changed += flight.at(x, y) != end.at(x, y);

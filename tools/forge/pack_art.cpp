@@ -75,12 +75,12 @@ std::vector<IndexedImage> planet_pictures(int size) {
 std::vector<IndexedImage> icon_bank() {
     std::vector<IndexedImage> out;
     for (int i = 0; i < 164; ++i) {
-        // A family's own icons first, then flight's, then combat's versions of shared ones.
+        // Combat's own icons first, then flight's, then the others'.
         IndexedImage image;
         if (combat_icon(i, &image)) {
         } else if (std::optional<IndexedImage> drawn = flight_icon(i)) {
             image = *drawn;
-        } else if (!combat_shared_icon(i, &image)) {
+        } else {
             const auto [w, h] = icon_size(i);
             image = icon(i, w, h);
         }

@@ -143,9 +143,6 @@ std::vector<uint8_t> draw_scan_screen();   // PACS\SCANSCR.PAC
 std::vector<uint8_t> draw_combat_screen(); // PACS\COMBASCR.PAC
 // The icons of PACS\IMPOSHIP.BIF only the combat screens draw; false for any other.
 bool combat_icon(int index, IndexedImage* out);
-// Combat's look of the icons it shares with the device widgets and panels of the other
-// space screens, where no other family draws them.
-bool combat_shared_icon(int index, IndexedImage* out);
 std::vector<uint8_t> draw_teleport_screen(); // PACS\TELEPORT.PAC
 std::vector<uint8_t> draw_pod_screen();      // PACS\PODSCRN.PAC
 

@@ -15,10 +15,6 @@ constexpr int kDeviceRows[18] = {
     kPaletteRowGreen, kPaletteRowMolten, kPaletteRowPurple, kPaletteRowGreen,  kPaletteRowRed,
     kPaletteRowBlue,  kPaletteRowCyan,   kPaletteRowSteel,  kPaletteRowMolten, kPaletteRowMolten,
     kPaletteRowAzure, kPaletteRowGold,   kPaletteRowGreen};
-// Short names where a device's name does not fit.
-constexpr const char* kDeviceShort[18] = {"CLK", "DMT", "DCL", "TRB", "FLR", "DIV",
-                                          "EXP", "IMP", "HCK", "JAM", "SHD", "SCN",
-                                          "CPU", "RCT", "LAS", "MAG", "MSL", "DSR"};
 
 struct P {
     float x, y;
@@ -216,54 +212,6 @@ void device_symbol(Pix& s, int device, float x, float y, float size) {
     }
 }
 
-IndexedImage image_of(const Pix& p) {
-    return p.image();
-}
-
-IndexedImage sprite_image(const ShipSprite& sprite) {
-    return {sprite.width, sprite.height, sprite.pixels};
-}
-
-// A plate the symbol sits on where it must stand out from the panel.
-Pix device_plate(int device, int size, bool caption) {
-    Pix s(size, size);
-    s.bevel(0, 0, size, size, kPaletteRowSteel, 3);
-    const float inset = caption ? float(size) * 0.1f : float(size) * 0.08f;
-    const float symbol = caption ? float(size) * 0.62f : float(size) - 2 * inset;
-    device_symbol(s, device, (float(size) - symbol) / 2, inset, symbol);
-    if (caption)
-        label(s, {0, size - 1, int(float(size) * 0.72f), size - 2}, kDeviceShort[device],
-              std::max(7, size / 5), uint8_t(kDeviceRows[device] | 15));
-    return s;
-}
-
-// The widget's ring track, lit all round for a long run.
-IndexedImage widget_base(bool full) {
-    Pix s(40, 40);
-    ring(s, 20, 20, 12, 19.5f, kPaletteRowSteel | 3);
-    if (full)
-        for (int k = 0; k < 8; ++k) {
-            const float a = kTau * float(k) / 8 - kTau / 4;
-            solid_disc(s, 20 + 15.5f * std::cos(a), 20 + 15.5f * std::sin(a), 3.5f,
-                       kPaletteRowGreen | 14);
-        }
-    return s.image();
-}
-
-IndexedImage ring_segment(int brightness) {
-    Pix s(8, 8);
-    solid_disc(s, 4, 4, 3.6f, uint8_t(kPaletteRowGreen | std::max(2, brightness)));
-    return s.image();
-}
-
-IndexedImage charging_overlay() {
-    Pix s(40, 40);
-    for (int x = 2; x < 38; x += 3) s.set(x, 37, kPaletteRowYellow | 9);
-    fill_polygon(s, {{32, 24}, {26, 32}, {30, 32}, {28, 38}, {36, 29}, {32, 29}, {34, 24}},
-                 kPaletteRowYellow | 14);
-    return s.image();
-}
-
 IndexedImage fire_face(int look) {
     Pix s(52, 24);
     const int row = look == 0 ? kPaletteRowRed : look == 1 ? kPaletteRowGold : kPaletteRowGrey;
@@ -335,19 +283,6 @@ IndexedImage device_picture(int device) {
     Pix s(48, 48);
     s.bevel(0, 0, 48, 48, kPaletteRowSteel, 2);
     device_symbol(s, device, 4, 4, 40);
-    return s.image();
-}
-
-// Ship type pictures for the disguise choice (48 + type) and the map markers (132 + type).
-IndexedImage ship_picture(int type, int w, int h) {
-    if (type < 14) return sprite_image(render_ship_profile(type, w, h));
-    Pix s(w, h);
-    if (type == 14)
-        s.disc(float(w) / 2, float(h) / 2, float(h) / 2 - 0.5f, kPaletteRowEarth);
-    else
-        fill_polygon(s,
-                     {{2, float(h) / 2 - 1}, {float(w) - 2, float(h) / 2}, {2, float(h) / 2 + 1}},
-                     kPaletteRowGold | 13);
     return s.image();
 }
 
@@ -488,24 +423,6 @@ bool combat_icon(int i, IndexedImage* out) {
                               93); // the pages that carry the Turbo's, flare's, disguise's controls
     else if (i == 148)
         *out = gauge_background();
-    else
-        return false;
-    return true;
-}
-
-bool combat_shared_icon(int i, IndexedImage* out) {
-    if (i >= 0 && i < 10)
-        *out = image_of(device_plate(i, 40, true));
-    else if (i == 44)
-        *out = charging_overlay();
-    else if (i >= 48 && i < 64)
-        *out = ship_picture(i - 48, 48, 24);
-    else if (i == 66 || i == 67)
-        *out = widget_base(i == 67);
-    else if (i >= 68 && i < 84)
-        *out = ring_segment(15 - (i - 68));
-    else if (i >= 132 && i < 148)
-        *out = ship_picture(i - 132, 24, 12);
     else
         return false;
     return true;
