@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/boarded_deck.h"
 #include "tests/e2e/headless_run.h"
 
 namespace {
@@ -15,38 +16,13 @@ namespace {
 using e2e::Image;
 namespace fs = std::filesystem;
 
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v;
-    std::memcpy(&v, &b[at], 4);
-    return v;
-}
-
 // Copies the cruiser deck to SPAM\BOARDED.ZUL; with `in_view`, records 2, 3 (monsters) and
-// 8 (an item) stand ahead of the start, `ahead` units on and `aside` to the side.
+// 8 (an item) stand ahead of the start.
 void write_deck(const fs::path& work, bool in_view) {
     std::ifstream in(work / "SPAM" / "IMP" / "CRUISER1.ZUL", std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_GT(b.size(), 64u);
-    const uint32_t monster_table = u32(b, 36), start = u32(b, 60);
-    int16_t start_x, start_y;
-    uint16_t direction;
-    std::memcpy(&start_x, &b[start], 2);
-    std::memcpy(&start_y, &b[start + 2], 2);
-    std::memcpy(&direction, &b[start + 6], 2);
-    const double a = direction * M_PI / 4;
-    struct Move {
-        uint32_t record;
-        double ahead, aside;
-    };
-    if (in_view)
-        for (const Move m : {Move{2, 260, -70}, Move{3, 380, 80}, Move{8, 160, 30}}) {
-            const uint32_t at = u32(b, monster_table + 4 * m.record);
-            ASSERT_LT(at + 96, b.size());
-            const int32_t x = int32_t(start_x + m.ahead * std::sin(a) + m.aside * std::cos(a));
-            const int32_t y = int32_t(start_y + m.ahead * std::cos(a) - m.aside * std::sin(a));
-            std::memcpy(&b[at], &x, 4);
-            std::memcpy(&b[at + 8], &y, 4);
-        }
+    const std::vector<uint8_t> b = tests::boarded_deck(
+        std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}), in_view);
+    ASSERT_FALSE(b.empty());
     std::ofstream(work / "SPAM" / "BOARDED.ZUL", std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }

@@ -10,29 +10,13 @@
 #include "game/platform/video_present.h"
 #include "tests/fuzz/fuzz_game.h"
 #include "tests/game/pc/disc_fixture.h"
+#include "tests/game/platform/clip_sources.h"
 #include "tools/forge/clip_encoder.h"
 
 namespace {
 
 constexpr uint32_t kNova = clip_code(13, 19); // PLNOVA
 constexpr int kMostFrames = 64;
-
-// Frames of stripes with a moving square, each unlike the one before.
-forge::Bytes striped_clip(int width, int height, int frames) {
-    forge::ClipSource c;
-    c.width = width;
-    c.height = height;
-    c.palette = forge::clip_game_palette();
-    for (int f = 0; f < frames; ++f) {
-        std::vector<uint8_t> p(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                p[size_t(y) * size_t(width) + size_t(x)] =
-                    uint8_t(abs(x - 3 * f) < 6 && abs(y - 2 * f) < 6 ? 0x3F : 0x40 + (x / 8) % 8);
-        c.frames.push_back(p);
-    }
-    return forge::encode_clip(c);
-}
 
 std::filesystem::path disc_directory() {
     return std::filesystem::path(fuzz::game_directory()) / "DISC";
@@ -44,8 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The disc's one audio track stays; the data track is written for each input.
     std::filesystem::create_directories(disc_directory());
     disc_fixture::write_track(disc_directory() / "TRACK02.OGG", 0.2);
-    fuzz::write_seed("square.mpg", striped_clip(64, 40, 12));
-    fuzz::write_seed("wide.mpg", striped_clip(320, 200, 4));
+    fuzz::write_seed("square.mpg", forge::encode_clip(clip_sources::moving_square(64, 40, 12)));
+    fuzz::write_seed("wide.mpg", forge::encode_clip(clip_sources::moving_square(320, 200, 4)));
     return 0;
 }
 

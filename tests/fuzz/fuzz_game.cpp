@@ -29,6 +29,7 @@
 #include "game/platform/sound.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/campaign.h"
+#include "tests/boarded_deck.h"
 #include "tests/game/reset_modules.h"
 #include "tests/game/start_deck.h"
 #include "tests/linked_tree.h"
@@ -36,42 +37,6 @@
 namespace fuzz {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v = 0;
-    if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
-    return v;
-}
-
-// A cruiser deck with records 2, 3 (monsters) and 8 (an item) standing ahead of the start.
-std::vector<uint8_t> boarded_deck() {
-    std::vector<uint8_t> b = forged_file("SPAM/IMP/CRUISER1.ZUL");
-    if (b.size() < 64) return b;
-    const uint32_t monster_table = u32(b, 36), start = u32(b, 60);
-    int16_t start_x, start_y;
-    uint16_t direction;
-    std::memcpy(&start_x, &b[start], 2);
-    std::memcpy(&start_y, &b[start + 2], 2);
-    std::memcpy(&direction, &b[start + 6], 2);
-    const double a = direction * M_PI / 4;
-    const struct {
-        uint32_t record;
-        double ahead, aside;
-    } moves[] = {{2, 260, -70}, {3, 380, 80}, {8, 160, 30}};
-    for (const auto& m : moves) {
-        const uint32_t at = u32(b, monster_table + 4 * m.record);
-        if (at + 12 > b.size()) continue;
-        const int32_t x = int32_t(start_x + m.ahead * std::sin(a) + m.aside * std::cos(a));
-        const int32_t y = int32_t(start_y + m.ahead * std::cos(a) - m.aside * std::sin(a));
-        std::memcpy(&b[at], &x, 4);
-        std::memcpy(&b[at + 8], &y, 4);
-    }
-    return b;
-}
-
-} // namespace
 
 const std::string& game_directory() {
     static const std::string dir = [] {
@@ -86,7 +51,8 @@ const std::string& game_directory() {
         });
         fs::create_directories(work / "OLD_ONES");
         tests::link_forged(fs::path(VANT_GAMEDIR) / "MAP.ZUL", work / "SPAM" / "HOME.ZUL");
-        const std::vector<uint8_t> boarded = boarded_deck();
+        const std::vector<uint8_t> boarded =
+            tests::boarded_deck(forged_file("SPAM/IMP/CRUISER1.ZUL"));
         std::ofstream(work / "SPAM" / "BOARDED.ZUL", std::ios::binary)
             .write(reinterpret_cast<const char*>(boarded.data()), std::streamsize(boarded.size()));
         std::atexit([] {

@@ -14,6 +14,7 @@
 #include "game/platform/video_present.h"
 #include "tests/game/fixture.h"
 #include "tests/game/pc/disc_fixture.h"
+#include "tests/game/platform/clip_sources.h"
 #include "tools/forge/clip_encoder.h"
 
 class ClipTest : public GameTest {
@@ -24,26 +25,8 @@ class ClipTest : public GameTest {
         forge::Bytes bytes;
     };
 
-    // Frames of a square moving over stripes, each different from the one before.
     static forge::ClipSource moving_square(int width, int height, int frames, uint8_t tint = 0) {
-        forge::ClipSource c;
-        c.width = width;
-        c.height = height;
-        c.palette = forge::clip_game_palette();
-        for (int f = 0; f < frames; ++f) {
-            std::vector<uint8_t> p(size_t(width) * size_t(height));
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    uint8_t v = uint8_t(0x40 + tint + (x / 8 + y / 5) % 8);
-                    const int sx = (f * 3) % (width - 10), sy = (f * 2) % (height - 10);
-                    if (x >= sx && x < sx + 10 && y >= sy && y < sy + 10)
-                        v = uint8_t(0x3F - f % 16);
-                    if ((x * 7 + y * 3 + f) % 97 == 0) v = uint8_t(x ^ y ^ f);
-                    p[size_t(y) * size_t(width) + size_t(x)] = v;
-                }
-            c.frames.push_back(p);
-        }
-        return c;
+        return clip_sources::moving_square(width, height, frames, tint);
     }
 
     void add_clip(const std::string& name, const forge::ClipSource& source) {
