@@ -26,13 +26,20 @@ struct SystemViewValues {
     int32_t base_planet_image;
 };
 static_assert(sizeof(SystemViewValues) <= sizeof(GameState::system_view_values));
+// Each name binds to the game-state block itself, never through another of these references:
+// clang may initialise inline variables of different files in any order.
 inline SystemViewValues& g_system_view =
     *reinterpret_cast<SystemViewValues*>(g_game_state.system_view_values);
-inline int32_t& g_planet_count = g_system_view.planet_count;
-inline int32_t& g_base_planet = g_system_view.base_planet;
-inline int32_t& g_base_planet_image = g_system_view.base_planet_image;
-inline int32_t (&g_planet_positions)[kMaxPlanets + 1][2] = g_system_view.planet_positions;
-inline int32_t (&g_orbit_radii)[kMaxPlanets] = g_system_view.orbit_radii;
+inline int32_t& g_planet_count =
+    reinterpret_cast<SystemViewValues*>(g_game_state.system_view_values)->planet_count;
+inline int32_t& g_base_planet =
+    reinterpret_cast<SystemViewValues*>(g_game_state.system_view_values)->base_planet;
+inline int32_t& g_base_planet_image =
+    reinterpret_cast<SystemViewValues*>(g_game_state.system_view_values)->base_planet_image;
+inline int32_t (&g_planet_positions)[kMaxPlanets + 1][2] =
+    reinterpret_cast<SystemViewValues*>(g_game_state.system_view_values)->planet_positions;
+inline int32_t (&g_orbit_radii)[kMaxPlanets] =
+    reinterpret_cast<SystemViewValues*>(g_game_state.system_view_values)->orbit_radii;
 
 // The seed the system's view starts the star-system generator from: its galaxy coordinates,
 // before the index is mixed in.
