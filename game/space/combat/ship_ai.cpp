@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "game/deck/shell/game_state.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/platform/maths.h"
+#include "game/platform/sound.h"
 #include "game/space/campaign/ships.h"
 #include "game/space/campaign/space_texts.h"
 #include "game/space/combat/combat_movement.h"

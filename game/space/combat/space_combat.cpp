@@ -7,7 +7,6 @@
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/startup.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/pc/machine.h"
 #include "game/platform/clips.h"
 #include "game/platform/draw.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "game/deck/shell/overlay_screens.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/platform/draw.h"
 #include "game/platform/images.h"
+#include "game/platform/sound.h"
 #include "game/platform/text.h"
 #include "game/platform/video_present.h"
 #include "game/space/campaign/ships.h"

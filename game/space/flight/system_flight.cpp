@@ -8,7 +8,6 @@
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/shell/startup.h"
-#include "game/deck/shell/walk_pending.h"
 #include "game/pc/machine.h"
 #include "game/platform/clips.h"
 #include "game/platform/draw.h"
