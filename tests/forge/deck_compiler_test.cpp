@@ -88,9 +88,6 @@ std::set<std::string> deck_paths() {
 }
 
 TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
-    // Base 0 is the player's own ship, beamed home to: the start deck again.
-    const std::string home = std::string("SPAM\\") + g_base_decks[0].map + ".ZUL";
-    EXPECT_EQ(deck(home), deck("MAP.ZUL"));
     for (const std::string& p : deck_paths()) {
         const Bytes b = deck(p);
         ASSERT_FALSE(b.empty()) << p;
@@ -98,7 +95,8 @@ TEST_F(ForgedDecks, EveryDeckTheTablesNameExistsAndPassesTheValidator) {
         const MapView m{b};
         const MapStart start = m.at<MapStart>(m.header().start);
         EXPECT_GE(m.segment_of(start.x, start.y), 0) << p;
-        EXPECT_TRUE(m.room_types().count(p == "MAP.ZUL" || p == home ? 8 : 10)) << p;
+        const bool own_ship = p == "MAP.ZUL" || p == "SPAM\\BASE\\PL4.ZUL";
+        EXPECT_TRUE(m.room_types().count(own_ship ? 8 : 10)) << p;
     }
 }
 
@@ -124,6 +122,10 @@ TEST_F(ForgedDecks, EveryDeckBeginsWithItsBoundingCornersAndItsStart) {
         EXPECT_EQ(std::min(p1.y, p2.y), low_y) << p;
         EXPECT_EQ(h.start, sizeof(DeckMapHeader)) << p;
     }
+}
+
+TEST_F(ForgedDecks, TheHomeBaseIsTheOwnShip) {
+    EXPECT_EQ(deck("SPAM\\BASE\\PL4.ZUL"), deck("MAP.ZUL"));
 }
 
 TEST_F(ForgedDecks, TheOwnShipHoldsSpawnPointsPodsConsolesAndNoMonsters) {

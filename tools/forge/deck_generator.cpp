@@ -270,6 +270,12 @@ DeckSource generate_deck(const DeckPlan& plan) {
                                g.y0 + 64 + rng.below(g.y1 - g.y0 - 128), rng.below(8) * 0x800,
                                48 + 8 * rng.below(5), 0x20});
     }
+    // The plan's own items, one a hall from the last reached back toward the start.
+    for (size_t k = 0; k < plan.items.size() && count > 1; ++k) {
+        const int h = order[size_t(count - 1) - k % size_t(count - 1)];
+        deck.things.push_back(
+            {plan.items[k], halls[size_t(h)].cx(), halls[size_t(h)].cy(), 0, 0, 0});
+    }
     for (int e = 0; e < 2 && count > 1; ++e) {
         const Hall& g = halls[size_t(order[size_t(1 + rng.below(count - 1))])];
         deck.things.push_back({0xAA + rng.below(15), g.cx() - 64, g.cy() + 64, 0, 0, 0});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/forge/deck_source.h"
 
@@ -20,6 +21,7 @@ struct DeckPlan {
     bool pods = true;           // pod alcoves for all 18 devices
     bool next_deck_pad = false; // a type-9 pad to the next deck of the Dark Beings' ship
     int monsters = 6;
+    std::vector<int> items; // item kinds that lie in the halls farthest from the start
 };
 
 DeckSource generate_deck(const DeckPlan& plan);

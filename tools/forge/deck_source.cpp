@@ -119,6 +119,8 @@ DeckSource parse_deck_source(const std::string& text, const std::string& file_na
         const std::string& what = in.words[0];
         if (what == "deck")
             deck.path = in.word();
+        else if (what == "also")
+            deck.also.push_back(in.word());
         else if (what == "start") {
             deck.start_x = in.number();
             deck.start_y = in.number();

@@ -57,7 +57,8 @@ struct DeckThing {
 };
 
 struct DeckSource {
-    std::string path; // DOS path of the .ZUL in the game directory
+    std::string path;              // DOS path of the .ZUL in the game directory
+    std::vector<std::string> also; // further paths the same deck is written to
     int start_x = 0, start_y = 0, start_direction = 0;
     std::vector<DeckRoom> rooms;
     std::vector<DeckScript> scripts;

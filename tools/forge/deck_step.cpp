@@ -28,6 +28,17 @@ DeckRace race_of(const std::string& dir) {
     return DeckRace::Dark;
 }
 
+// The campaign's pieces by the base whose deck holds them (the galaxy gives each base its
+// system): the Stasis Device's six on the bases of its six worlds, in the goal line's order
+// (Star of Angels, Appolonea, Mezza Gruuk, Obedience, Sakrutani, Solitarius), and the Nova
+// Bomb's four on bases along the way (Brannok, Tortuga Drift, Concordia, Scuttle).
+struct CampaignItem {
+    int base, kind;
+};
+constexpr CampaignItem kCampaignItems[] = {{3, 0xA0},  {36, 0xA1}, {33, 0xA2}, {6, 0xA3},
+                                           {1, 0xA4},  {17, 0xA5}, {40, 0xA6}, {18, 0xA7},
+                                           {13, 0xA8}, {20, 0xA9}};
+
 } // namespace
 
 std::vector<DeckPlan> generated_deck_plans() {
@@ -62,6 +73,8 @@ std::vector<DeckPlan> generated_deck_plans() {
         p.columns = 3 + int(p.seed % 3);
         p.rows = p.pods ? 4 : 3;
         p.monsters = p.race == DeckRace::Home ? 0 : 4 + int((p.seed >> 4) % 8);
+        for (const CampaignItem& item : kCampaignItems)
+            if (std::string(g_base_decks[item.base].map) == b.map) p.items.push_back(item.kind);
         plans.push_back(p);
     }
     return plans;
@@ -84,20 +97,23 @@ std::vector<DeckSource> hand_written_decks() {
     return decks;
 }
 
-void forge_decks(const Output& out) {
+std::vector<ForgedDeck> forged_deck_maps() {
+    std::vector<ForgedDeck> maps;
     std::set<std::string> written;
-    // Planetary base 0 is the player's own ship: a pad of type 10 beams him home to it.
-    const std::string home = std::string("SPAM\\") + g_base_decks[0].map + ".ZUL";
     for (const DeckSource& deck : hand_written_decks()) {
-        const Bytes compiled = compile_deck(deck);
-        out.write(deck.path, compiled);
-        written.insert(deck.path);
-        if (deck.path != "MAP.ZUL") continue;
-        out.write(home, compiled);
-        written.insert(home);
+        const Bytes map = compile_deck(deck);
+        maps.push_back({deck.path, map});
+        for (const std::string& also : deck.also) maps.push_back({also, map});
     }
+    for (const ForgedDeck& m : maps) written.insert(m.path);
     for (const DeckPlan& plan : generated_deck_plans())
-        if (!written.count(plan.path)) out.write(plan.path, compile_deck(generate_deck(plan)));
+        if (!written.count(plan.path))
+            maps.push_back({plan.path, compile_deck(generate_deck(plan))});
+    return maps;
+}
+
+void forge_decks(const Output& out) {
+    for (const ForgedDeck& m : forged_deck_maps()) out.write(m.path, m.map);
 }
 
 } // namespace forge
