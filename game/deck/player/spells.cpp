@@ -294,8 +294,8 @@ void wait_joystick_release() {
 
 constexpr uint8_t kLeave = 0x01;
 
-// The next input of the slot screen as a key code; 0 = none yet.
-uint8_t read_slot_input(uint32_t pass) {
+// A joystick or mouse button held down, as the key code it stands for; 0 = none.
+uint8_t read_held_input(uint32_t pass) {
     if (g_joystick_off == 0) {
         const uint8_t buttons = joystick_switches();
         if (!(buttons & 0x10)) return 0x1D;
@@ -313,6 +313,16 @@ uint8_t read_slot_input(uint32_t pass) {
         }
     }
     if (mouse_button_status() & 7) return 0x1D;
+    return 0;
+}
+
+// The next input of the slot screen as a key code; 0 = none yet. A button held down answers
+// every pass at once, so each such pass lets time pass for its release to come in.
+uint8_t read_slot_input(uint32_t pass) {
+    if (const uint8_t held = read_held_input(pass); held != 0) {
+        pc::idle();
+        return held;
+    }
     return get_key();
 }
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "game/deck/player/hands.h"
 #include "game/deck/player/spells.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/startup.h"
+#include "game/pc/machine.h"
+#include "game/pc/mouse.h"
 #include "game/platform/palette.h"
 #include "tests/game/deck/shell/options_fixture.h"
 
@@ -102,6 +108,28 @@ TEST_F(Spells, OnTheSlotScreenCtrlAndAltGiveTheHandsTheSlotsSpell) {
     EXPECT_EQ(g_spell_list_selection, 4);
     EXPECT_TRUE(field_inked(36, 434, 36, 19)); // hand 0's value after leaving
     EXPECT_TRUE(field_inked(518, 461, 88, 12));
+}
+
+// Held, a mouse button gives hand 0 the slot's spell on every pass; the clock must run on
+// meanwhile, or its release never comes in and the screen spins for ever. (Run in a child
+// with an alarm, so that a spin fails the test instead of hanging it.)
+TEST_F(Spells, OnTheSlotScreenAHeldButtonLetsItsReleaseComeIn) {
+    static int ticks = 0;
+    ticks = 0;
+    const int release = pc::timer_register([](uint32_t) {
+        if (++ticks == 30) pc::mouse_host_button(0, false);
+    });
+    pc::timer_start(release);
+    press(0x01);
+    pc::mouse_host_button(0, true);
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            run_spell_slots();
+            std::exit(g_hand_spells[0] == 0xFFFFFF07u && ticks >= 30 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    pc::timer_release(release);
 }
 
 TEST_F(Spells, TheHandsAreDrawnOverTheViewOnBothSidesAndCutAtItsBottom) {
