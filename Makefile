@@ -8,8 +8,10 @@ FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 GAMEDIR    := $(BUILD)/gamedir
 CMAKE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Seconds of `make soak`; the suite runs the soak for 120 under the sanitizers.
+SOAK_SECONDS ?= 1800
 
-.PHONY: all deps build play test test-plain test-san test-fuzz fuzz bench clean format
+.PHONY: all deps build play test test-plain test-san test-fuzz fuzz soak bench clean format
 
 all: deps build
 
@@ -51,6 +53,13 @@ test-fuzz: deps
 
 fuzz: deps
 	$(call run_fuzz,$(FUZZ_SECONDS))
+
+# The whole game on random input for half an hour (SOAK_SECONDS) under the sanitizers.
+soak: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANT_SANITIZE=ON > /dev/null
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target vant_soak
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(SAN_BUILD)/tests/vant_soak --seconds=$(SOAK_SECONDS)
 
 bench: build
 	$(BUILD)/bench/vant_bench

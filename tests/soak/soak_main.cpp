@@ -6,10 +6,12 @@
 // not. The events can be written as an input script, so a failing run replays with
 // `vant --headless=SCRIPT`.
 //
-//   vant_soak [--seconds=N] [--seed=N] [--record=FILE]     (SOAK_SECONDS, SOAK_SEED)
+//   vant_soak [--seconds=N] [--seed=N] [--record=FILE]   (or SOAK_SECONDS, SOAK_SEED;
+//   SOAK_VERBOSE=1 lists the heap samples)
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -59,8 +61,9 @@ struct Sample {
 
 // Set-1 make codes the game reads: walking and turning (held), the deck's command keys, the
 // screens' keys, letters and digits for the name fields.
-const uint8_t kHeldKeys[] = {0x48, 0x50, 0x4B, 0x4D, 0x47, 0x49, 0x4F, 0x51, 0x11, 0x2D,
-                             0x1E, 0x20, 0x10, 0x12, 0x2C, 0x2E, 0x4C, 0x1F, 0x1D, 0x38};
+const uint8_t kWalkKeys[] = {0x48, 0x11, 0x4C, 0x1F, 0x48, 0x11,
+                             0x50, 0x2D, 0x4F, 0x51, 0x2C, 0x2E};
+const uint8_t kTurnKeys[] = {0x4B, 0x4D, 0x47, 0x49, 0x1E, 0x20, 0x10, 0x12, 0x1D, 0x38};
 const uint8_t kCommandKeys[] = {0x39, 0x39, 0x39, 0x1C, 0x24, 0x0F, 0x0C, 0x0D, 0x1A, 0x1B,
                                 0x3B, 0x0E, 0x57, 0x58, 0x01, 0x01, 0x3C, 0x02, 0x03, 0x04,
                                 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x1C, 0x39, 0x15,
@@ -141,17 +144,20 @@ class SoakBackend : public pc::Backend {
                 ++i;
             }
         }
+        int32_t dx = 0, dy = 0;
         if (chance(3)) {
             pc::InputEvent e{pc::InputEvent::Kind::MouseMotion};
-            e.dx = between(-24, 24) * (chance(20) ? 8 : 1);
-            e.dy = between(-16, 16) * (chance(20) ? 8 : 1);
+            e.dx = dx = between(-24, 24) * (chance(20) ? 8 : 1);
+            e.dy = dy = between(-16, 16) * (chance(20) ? 8 : 1);
             send(tick, e, out);
         }
         if (tick < quiet_until_) return;
         std::erase_if(held_until_, [tick](uint64_t t) { return t <= tick; });
-        if (chance(30) && held_until_.size() < 2) { // walk or turn a while
-            const uint8_t code = kHeldKeys[size_t(between(0, int(sizeof kHeldKeys) - 1))];
-            const uint64_t until = tick + uint64_t(between(4, 160));
+        if (chance(30) && held_until_.size() < 2) { // walk a long way, turn a little, fire
+            const bool walk = chance(2);
+            const uint8_t code = walk ? kWalkKeys[size_t(between(0, int(sizeof kWalkKeys) - 1))]
+                                      : kTurnKeys[size_t(between(0, int(sizeof kTurnKeys) - 1))];
+            const uint64_t until = tick + uint64_t(walk ? between(20, 400) : between(2, 40));
             send(tick, key(code, true), out);
             pending_.push_back({until, key(code, false)});
             held_until_.push_back(until);
@@ -163,11 +169,14 @@ class SoakBackend : public pc::Backend {
             pending_.push_back({tick + uint64_t(between(1, 4)), key(code, false)});
         }
         if (chance(35) && g_exit_armed) {
-            const uint8_t which = chance(6) ? 1 : 0;
+            // Where this tick's motion puts the pointer, as the mouse poll will.
             const InputTimerBlock& b = input_block();
+            const int32_t x = std::clamp<int32_t>(b.pointer_x + 2 * dx, 0, 628) & ~1;
+            const int32_t y = std::clamp<int32_t>(b.pointer_y + 2 * dy, 0, 460);
+            const uint8_t which = chance(6) ? 1 : 0;
             send(tick, button(which, true), out);
             pending_.push_back({tick + uint64_t(between(1, 6)), button(which, false)});
-            if (on_quit_button(b.pointer_x, b.pointer_y)) {
+            if (on_quit_button(uint16_t(x), uint16_t(y))) {
                 // Should that have asked "Quit to DOS?", a key answers No before any click.
                 quiet_until_ = tick + 40;
                 pending_.push_back({tick + 12, key(kHarmlessKey, true)});
@@ -261,8 +270,9 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             const auto last = Clock::time_point(Clock::duration(backend.polled().load()));
             if (backend.polled().load() != 0 && Clock::now() - last > std::chrono::seconds(60)) {
-                std::fprintf(stderr, "soak: HANG: no poll point for a minute, at tick %llu\n",
-                             (unsigned long long)backend.ticks());
+                std::fprintf(stderr,
+                             "soak: HANG: no poll point for a minute, at tick %llu of seed %llu\n",
+                             (unsigned long long)backend.ticks(), (unsigned long long)seed);
                 std::_Exit(3);
             }
         }
@@ -299,6 +309,9 @@ int main(int argc, char** argv) {
     // Host heap: what the second quarter of the run used at most, the last quarter may not
     // pass by more than 8 MB.
     const std::vector<Sample>& s = backend.samples();
+    if (std::getenv("SOAK_VERBOSE"))
+        for (const Sample& m : s)
+            std::printf("  tick %llu: %zu bytes\n", (unsigned long long)m.tick, m.heap);
     const size_t q = s.size() / 4;
     if (q >= 1) {
         const size_t before = largest(s, q, 2 * q), after = largest(s, 3 * q, s.size());
@@ -310,6 +323,9 @@ int main(int argc, char** argv) {
         }
     }
     if (chdir("/") == 0) fs::remove_all(work);
+    if (status != 0)
+        std::printf("soak: replay with --seed=%llu --record=FILE, then vant --headless=FILE\n",
+                    (unsigned long long)seed);
     std::printf("soak: %s\n", status == 0 ? "clean" : "FAILED");
     return status;
 }
