@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/forged_files.h"
 #include "game/deck/render/renderer.h"
 #include "game/deck/render/view_layout.h"
 #include "game/deck/shell/game_state.h"
@@ -28,16 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The forged game directory beside the benchmark's build directory, or $VANT_GAMEDIR.
-fs::path game_directory() {
-    if (const char* dir = std::getenv("VANT_GAMEDIR")) return dir;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "gamedir";
-}
-
-std::vector<uint8_t> read_file(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
+using bench::game_directory;
+using bench::read_file;
 
 bool set_up_deck(const char* map, const char* textures) {
     pc::PcConfig config;
