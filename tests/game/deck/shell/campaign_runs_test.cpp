@@ -118,8 +118,6 @@ TEST_F(GameOver, TheFleetReachingTheEndOfItsListLosesTheGame) {
                        if (g_seen.on_the_map != 0) watch_for_a_new_game(tick);
                    }),
               0);
-           (unsigned long long)g_seen.defeat, (unsigned long long)g_seen.own_ship,
-           (unsigned long long)backend.ticks());
     EXPECT_NE(g_seen.on_the_map, 0u) << "the galaxy map never opened";
     EXPECT_TRUE(g_seen.every_target_taken);
     expect_a_new_game();
