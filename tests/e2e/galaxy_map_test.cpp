@@ -1,6 +1,6 @@
 // The galaxy map as a player reaches it from the own ship's console: a system found by
 // typing its name, a course plotted to it and drawn, Esc back to the deck; and the editor
-// on an empty galaxy: two systems added, linked and saved as a table the game then loads.
+// on an empty galaxy: two systems added, linked and saved as a table the game then plays on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -115,7 +115,7 @@ uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
            uint32_t(b[at + 3]) << 24;
 }
 
-TEST(EndToEnd, AnEmptyGalaxyOpensTheEditorWhoseSavedTableTheGameLoads) {
+TEST(EndToEnd, AnEmptyGalaxyOpensTheEditorWhoseSavedTableTheGamePlaysOn) {
     const fs::path work = e2e::make_work_dir("galaxy-editor");
     const fs::path stars = work / "PACS" / "STARS.DAT";
     fs::remove(stars);
@@ -140,7 +140,9 @@ TEST(EndToEnd, AnEmptyGalaxyOpensTheEditorWhoseSavedTableTheGameLoads) {
     script += kClick;
     script += "+10 mouse move 65 200\n";
     script += kClick;
-    script += "+20 capture saved.png\n+5 quit\n";
+    // Esc leaves the editor for the map of the new table; the fleet's steps on it go on.
+    script += "+20 capture saved.png\n+5 key ESC\n+60 capture map.png\n";
+    script += "+400 capture map-later.png\n+5 key ESC\n+60 capture deck.png\n+5 quit\n";
     std::string output;
     ASSERT_EQ(e2e::run_vant(work, script, &output), 0) << output;
 
@@ -165,13 +167,30 @@ TEST(EndToEnd, AnEmptyGalaxyOpensTheEditorWhoseSavedTableTheGameLoads) {
     // The game starts on the saved table: no complaint, and the console opens no editor.
     std::string second;
     script = kToTheConsole;
-    script += "+20 capture after.png\n+5 quit\n";
+    script += "+20 capture after.png\n+400 capture after-later.png\n";
+    script += "+5 key ESC\n+60 capture deck-again.png\n+5 quit\n";
     ASSERT_EQ(e2e::run_vant(work, script, &second), 0) << second;
     EXPECT_EQ(second.find("damaged"), std::string::npos) << second;
-    Image editor, after;
+    Image editor, map, map_later, deck, after, after_later, deck_again;
     ASSERT_TRUE(e2e::read_png(work / "editor.png", &editor));
+    ASSERT_TRUE(e2e::read_png(work / "map.png", &map));
+    ASSERT_TRUE(e2e::read_png(work / "map-later.png", &map_later));
+    ASSERT_TRUE(e2e::read_png(work / "deck.png", &deck));
     ASSERT_TRUE(e2e::read_png(work / "after.png", &after));
+    ASSERT_TRUE(e2e::read_png(work / "after-later.png", &after_later));
+    ASSERT_TRUE(e2e::read_png(work / "deck-again.png", &deck_again));
     EXPECT_GT(differing(editor, after, 0, 0, 639, 479), 100000);
+    // Both times the map of the two systems, not the defeat picture, and still the map
+    // after the fleet's steps; then the deck again.
+    for (const Image* shown : {&map, &map_later, &after, &after_later}) {
+        EXPECT_GT(lit_in(*shown, 16, 29, 399, 343), 20) << "the two stars and their markers";
+        EXPECT_LT(lit_in(*shown, 16, 29, 399, 343), 1000) << "in dark space";
+    }
+    EXPECT_LT(differing(map, map_later, 0, 0, 639, 479), 100);
+    EXPECT_LT(differing(after, after_later, 0, 0, 639, 479), 100);
+    EXPECT_EQ(differing(map, after, 16, 29, 399, 343), 0) << "the same table both times";
+    EXPECT_GT(differing(map_later, deck, 0, 0, 639, 479), 100000) << "back on the deck";
+    EXPECT_GT(differing(after_later, deck_again, 0, 0, 639, 479), 100000);
     fs::remove_all(work);
 }
 

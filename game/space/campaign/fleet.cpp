@@ -36,6 +36,14 @@ int first_pending_target() {
     return kFleetTargetCount;
 }
 
+// A galaxy made smaller than the fleet's list (the editor's) may hold none of its targets:
+// the fleet then has nowhere to go, and a game it never set out in is not lost to it.
+bool fleet_has_a_target_in_galaxy() {
+    for (int i = 0; i < kFleetTargetCount; ++i)
+        if (star_system(g_initial_fleet_targets[i]) != nullptr) return true;
+    return false;
+}
+
 void free_generated_chain(uint32_t ships) {
     if (ships != kShipsRavaged && is_generated_form(ships))
         free_ship_chain(generated_first_index(ships));
@@ -120,7 +128,7 @@ void cut_player_list() {
 }
 
 void fleet_step() {
-    if (g_black_ship_disabled == 1) return;
+    if (g_black_ship_disabled == 1 || !fleet_has_a_target_in_galaxy()) return;
     if (g_game_mode != kGameModeGalaxyMap && g_current_system == g_dark_beings_system) return;
     if (--g_fleet_countdown >= 0) return;
     g_fleet_countdown = 10;

@@ -4,19 +4,25 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/deck/shell/game_state.h"
+#include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/shell/startup.h"
 #include "game/pc/headless/headless_backend.h"
+#include "game/pc/input_script.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/machine.h"
 #include "game/pc/memory.h"
 #include "game/pc/video.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
+#include "game/space/campaign/fleet.h"
+#include "game/space/campaign/ships.h"
 #include "tests/game/fixture.h"
 
 namespace {
@@ -258,6 +264,93 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
     EXPECT_EQ(g_health_change, 0);
     EXPECT_EQ(g_deck_ship_type, 13);
     EXPECT_EQ(g_boarding_target, 0u);
+}
+
+// Each road into a new game, taken from where a player takes it: the deck (death, and the
+// enemy's last pad), the galaxy map (the fleet's last step) and in-system flight (The Black
+// Ship's shot with nothing left to steal). The new game's deck must run in the deck's mode:
+// in another, boarders would take the ship's devices instead of the deck's.
+TEST_F(Startup, EveryRoadIntoANewGameStartsItsDeckInTheDecksMode) {
+    enum Road { DeathOnTheDeck, Victory, FleetAtTheEnd, DeathInSpace };
+    static Road road;
+    static int stage;
+    static int32_t mode_when_taken;
+    // From the start to the galaxy map's console (the pointer parked at its corner), and on
+    // from the map to the FLIGHT button.
+    const std::string to_the_map = "452 key ESC\n480 mouse move -512 0\n"
+                                   "+1 key down W\n+272 key up W\n+30 mouse move 512 0\n"
+                                   "+1 key down W\n+60 key up W\n+25 key SPACE\n"
+                                   "+100 mouse move -600 -600\n";
+    const std::string click = "+5 mouse down left\n+4 mouse up left\n";
+    // Esc leaves the new game's options screen, a key the victory's last picture.
+    const struct {
+        Road road;
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {DeathOnTheDeck, "death on the deck", "2000 key ESC\n2400 quit\n"},
+        {Victory, "victory", "1400 key Z\n1900 key ESC\n2400 quit\n"},
+        {FleetAtTheEnd, "fleet at the end of its list", to_the_map + "2400 key ESC\n2800 quit\n"},
+        {DeathInSpace, "death in space",
+         to_the_map + "+20 mouse move 44 196\n" + click + "2400 key ESC\n2800 quit\n"},
+    };
+    // The forged galaxy, with The Black Ship listed in the start system.
+    std::ifstream f(fs::path(VANT_GAMEDIR) / "PACS" / "STARS.DAT", std::ios::binary);
+    std::vector<uint8_t> stars((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_GT(stars.size(), 4u + 95 * 44);
+    stars[4 + 94 * 44 + 16] = 0xC1;
+    // The watcher takes the road once its place is reached, and marks the energy the new
+    // game sets again.
+    const pc::TimerCallback watch = [](uint32_t) {
+        ShipRecord* player = player_ship();
+        if (stage == 0) {
+            const bool there = road == DeathOnTheDeck || road == Victory
+                                   ? pc::machine_ticks() >= 700
+                                   : g_game_mode == (road == FleetAtTheEnd ? 1 : 2);
+            if (!there) return;
+            stage = 1;
+            mode_when_taken = g_game_mode;
+            g_energy = 3;
+            if (road == DeathOnTheDeck) g_health = 0;
+            if (road == Victory) {
+                map_sector(g_current_sector)->room_type = 9;
+                g_boarding_target = 14;
+            }
+            if (road == FleetAtTheEnd) {
+                for (int i = 0; i < kFleetTargetCount; ++i) g_fleet_targets[i] = -1;
+                g_fleet_countdown = 0;
+            }
+        }
+        if (stage == 1 && road == DeathInSpace && g_game_mode == 2 && player != nullptr) {
+            for (DeviceSlot& d : player->devices) d.level_damage_hacked = 0;
+            if (ShipRecord* black = ship_by_index(player->next); black != nullptr) {
+                black->map_x = player->map_x;
+                black->map_y = player->map_y;
+                black->weapon_charge = 0xFF;
+            }
+        }
+        if (stage == 1 && g_energy == 500) stage = 2;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset(small_pc());
+        link_game_files();
+        write_file("PACS/STARS.DAT", stars);
+        std::vector<pc::ScriptEvent> events;
+        std::string error;
+        ASSERT_TRUE(pc::parse_input_script(c.script, &events, &error)) << error;
+        road = c.road;
+        stage = 0;
+        mode_when_taken = -1;
+        pc::timer_start(pc::timer_register(watch));
+        EXPECT_EQ(run({}, std::move(events), 4000), 0);
+        EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
+        EXPECT_EQ(stage, 2) << "the road was taken and a new game began";
+        EXPECT_EQ(mode_when_taken, c.road == FleetAtTheEnd ? 1 : c.road == DeathInSpace ? 2 : 0);
+        EXPECT_EQ(g_game_mode, 0) << "the new game's deck";
+        EXPECT_EQ(g_health, 100) << "its passes ran";
+        EXPECT_EQ(g_deck_ship_type, 13);
+    }
 }
 
 TEST_F(Startup, TheNewGameFadesTheDefeatPicturesPaletteThoughItsBlockWasFreed) {

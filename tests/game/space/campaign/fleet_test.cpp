@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "game/deck/shell/startup.h"
 #include "game/space/campaign/campaign.h"
 #include "game/space/campaign/fleet.h"
@@ -163,6 +165,50 @@ TEST_F(SpaceTest, ASmallGalaxyHasNoRecordsBeyondItsCount) {
     for (int i = 0; i < 2000 && g_dark_beings_system == -1; ++i) fleet_step();
     EXPECT_EQ(g_dark_beings_system, 10);
     EXPECT_EQ(g_star_systems[38].ships, 0u) << "no record beyond the count is touched";
+}
+
+// A galaxy smaller than the fleet's list, as the editor makes one: the fleet takes the
+// targets it holds in the list's order and the game is lost after the last of them; with
+// none of them it stays where it set out and the game goes on.
+TEST_F(SpaceTest, InASmallGalaxyTheFleetTakesOnlyItsTargetsThereInTheirOrder) {
+    const struct {
+        int count;
+        std::vector<int32_t> destroyed;
+        bool lost;
+    } cases[] = {
+        {1, {}, false}, {2, {}, false}, {6, {}, false}, {7, {6}, true}, {12, {10, 6, 8, 11}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        make_galaxy(c.count);
+        for (int i = 0; i < c.count; ++i) g_star_systems[i].z = 3 * i;
+        start_new_campaign();
+        const int32_t x = g_fleet_x, y = g_fleet_y, z = g_fleet_z;
+        std::vector<int32_t> destroyed;
+        bool lost = false;
+        for (int mode : {1, 2}) {
+            g_game_mode = mode;
+            for (int call = 0; call < 40000 && !lost; ++call) {
+                const int32_t staying = g_dark_beings_system;
+                try {
+                    fleet_step();
+                } catch (const LoseGameSignal&) {
+                    lost = true;
+                }
+                if (staying != -1 && g_star_systems[staying].ships == kShipsRavaged)
+                    destroyed.push_back(staying);
+                if (g_fleet_countdown == kFleetParked) g_fleet_countdown = 0; // no clip to show
+            }
+        }
+        EXPECT_EQ(destroyed, c.destroyed);
+        EXPECT_EQ(lost, c.lost);
+        if (c.destroyed.empty()) {
+            EXPECT_EQ(g_fleet_x, x);
+            EXPECT_EQ(g_fleet_y, y);
+            EXPECT_EQ(g_fleet_z, z);
+            EXPECT_EQ(g_dark_beings_system, -1);
+        }
+    }
 }
 
 TEST_F(SpaceTest, StasisLinksOpenBothWaysIntoTheHighestFreeSlot) {
