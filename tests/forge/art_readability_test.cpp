@@ -3,12 +3,19 @@
 // picture, and the items differ from one another.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "game/deck/shell/options_screen.h"
+#include "tests/forge/space_screen_buttons.h"
+#include "tools/forge/clip_scenes.h"
 #include "tools/forge/creatures.h"
 #include "tools/forge/deck_art.h"
+#include "tools/forge/pack_art.h"
+#include "tools/forge/pack_pix.h"
 #include "tools/forge/palette.h"
+#include "tools/forge/ship_models.h"
 
 namespace forge {
 namespace {
@@ -47,6 +54,68 @@ TEST(ArtReadability, EveryOptionsButtonCarriesACaptionClearOfTheGamesDrawing) {
                     EXPECT_LE((c & 15) + g.steps, 15) << x << "," << y;
                 }
             }
+}
+
+int luminance(uint8_t c) {
+    const Rgb8 p = palette_colour(c);
+    return (30 * p.r + 59 * p.g + 11 * p.b) / 100;
+}
+
+bool in_any(const std::vector<ScreenRect>& areas, int x, int y) {
+    for (const ScreenRect& a : areas)
+        if (x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1) return true;
+    return false;
+}
+
+// Pixels of a label or icon: inside the rectangle shrunk past its frame and bevel, outside
+// every area in `skip`, and a clear step of brightness from a neighbour, so that ink in a
+// glow row on its dark bar counts as well as white on a bright face.
+int contrast_pixels(const std::vector<uint8_t>& px, int pitch, int height, ScreenRect r,
+                    const std::vector<ScreenRect>& skip = {}) {
+    r = {std::max(r.x0 + 2, 0), std::min(r.x1 - 2, pitch - 1), std::max(r.y0 + 2, 0),
+         std::min(r.y1 - 2, height - 1)};
+    auto counts = [&](int x, int y) {
+        return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1 && !in_any(skip, x, y);
+    };
+    int n = 0;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+            if (!counts(x, y)) continue;
+            const int l = luminance(px[size_t(y * pitch + x)]);
+            bool step = false;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                step =
+                    step || (counts(x + dx, y + dy) &&
+                             std::abs(luminance(px[size_t((y + dy) * pitch + x + dx)]) - l) >= 64);
+            n += step;
+        }
+    return n;
+}
+
+TEST(ArtReadability, EverySpaceScreenButtonSaysWhatItDoesClearOfTheGamesDrawing) {
+    std::map<std::string, std::vector<uint8_t>> backgrounds;
+    for (const ScreenSpec& s : screen_backgrounds()) {
+        std::string name = s.dos_path;
+        backgrounds[name.substr(5, name.find('.') - 5)] = s.draw();
+    }
+    const std::vector<IndexedImage> icons = icon_bank_images(), pods = pod_images();
+    for (const SpaceScreen& screen : space_screens()) {
+        ASSERT_TRUE(backgrounds.count(screen.name)) << screen.name;
+        const std::vector<uint8_t>& px = backgrounds[screen.name];
+        for (const ScreenButton& b : screen.buttons) {
+            if (b.face == Face::Caption) {
+                EXPECT_GE(
+                    contrast_pixels(px, kScreenWidth, kScreenHeight, b.rect, screen.game_areas), 20)
+                    << screen.name << ": " << b.what;
+            } else if (b.face == Face::GameIcon) {
+                const IndexedImage& i = (b.podules ? pods : icons)[size_t(b.icon)];
+                EXPECT_GE(
+                    contrast_pixels(i.pixels, i.width, i.height, {0, i.width - 1, 0, i.height - 1}),
+                    20)
+                    << screen.name << ": " << b.what << ", icon " << b.icon;
+            }
+        }
+    }
 }
 
 TEST(ArtReadability, PodDialogButtonsAreCaptionedAndGlowInTheirRow) {
@@ -115,6 +184,66 @@ TEST(ArtReadability, TheTwentySpriteSetsDifferPairwiseAndShowTheirFacing) {
                                     creature_frame(set, CreatureAction::Walk, e, 0, 8)),
                           20)
                     << "set " << set << " directions " << d << " and " << e;
+}
+
+// The encyclopedia's races: Empire blue, Varg red, Pirates green; their palette rows.
+struct RaceLook {
+    const char* name;
+    std::vector<int> rows;
+};
+const RaceLook kRaces[3] = {{"Imperial", {kPaletteRowBlue}},
+                            {"Varg", {kPaletteRowRed, kPaletteRowRust}},
+                            {"Pirate", {kPaletteRowGreen, kPaletteRowMoss}}};
+
+// Pixels of a picture in each race's rows.
+std::array<int, 3> race_pixels(const std::vector<uint8_t>& px) {
+    std::array<int, 3> n{};
+    for (uint8_t c : px)
+        for (int r = 0; r < 3; ++r)
+            for (int row : kRaces[r].rows) n[size_t(r)] += c != 0 && (c & 0xF0) == row;
+    return n;
+}
+
+void expect_race(int race, const std::vector<uint8_t>& px, const std::string& what) {
+    const std::array<int, 3> n = race_pixels(px);
+    for (int other = 0; other < 3; ++other)
+        if (other != race) {
+            EXPECT_GT(n[size_t(race)], n[size_t(other)])
+                << what << " is a " << kRaces[race].name << " and should not read as "
+                << kRaces[other].name;
+        }
+}
+
+TEST(ArtReadability, AShipItsCrewAndItsPageShareTheirRacesColour) {
+    std::map<std::string, std::vector<IndexedImage>> banks;
+    for (const BankSpec& b : image_banks()) banks[b.dos_path] = b.images();
+    const std::vector<IndexedImage>& icons = banks["PACS\\IMPOSHIP.BIF"];
+    // The sprite sets of each race's crews, as the encyclopedia pairs them.
+    const std::vector<int> crews[3] = {
+        {8, 9, 10, 11, 12, 13}, {4, 5, 6, 7}, {14, 15, 16, 17, 18, 19}};
+    prepare_clip_quantiser();
+    for (int race = 0; race < 3; ++race) {
+        for (int c = 0; c < 4; ++c) {
+            const int type = race * 4 + c;
+            const std::string ship = "ship type " + std::to_string(type);
+            expect_race(race, banks["PACS\\ALLSHIPS.BIF"][size_t(type)].pixels, ship + " picture");
+            expect_race(race, banks["PACS\\ALLHALF.BIF"][size_t(type)].pixels,
+                        ship + " half picture");
+            expect_race(race, icons[size_t(48 + type)].pixels, ship + " disguise");
+            expect_race(race, icons[size_t(132 + type)].pixels, ship + " gauge marker");
+            expect_race(race, render_ship_heading(type, 8, 64).pixels, ship + " in combat");
+            expect_race(race, render_ship_profile(type, 200, 120).pixels,
+                        ship + " in the encyclopedia");
+            Canvas clip(160, 100);
+            draw_ship(clip, ship_of_type(type), ShipPose{80, 50, 120});
+            expect_race(race, quantise_clip_frame(clip), ship + " in the clips");
+        }
+        for (int set : crews[race]) {
+            const std::string crew = "sprite set " + std::to_string(set);
+            expect_race(race, creature_frame(set, CreatureAction::Stand, 4, 0, 1), crew);
+            expect_race(race, creature_portrait(set, 160, 150), crew + " in the encyclopedia");
+        }
+    }
 }
 
 TEST(ArtReadability, KeysPiecesAndEnergyDifferFromOneAnother) {

@@ -232,9 +232,9 @@ Colours colours_of(Race race) {
     case Race::Empire:
         return {kPaletteRowBlue, pal(kPaletteRowGrey | 13), {120, 190, 255}};
     case Race::Varg:
-        return {kPaletteRowMoss, pal(kPaletteRowEarth | 9), {150, 255, 90}};
-    case Race::Pirate:
         return {kPaletteRowRust, pal(kPaletteRowTan | 10), {255, 160, 60}};
+    case Race::Pirate:
+        return {kPaletteRowMoss, pal(kPaletteRowEarth | 9), {150, 255, 90}};
     case Race::Dark:
         return {kPaletteRowPurple, pal(kPaletteRowPurple | 14), {200, 80, 255}};
     case Race::Player:

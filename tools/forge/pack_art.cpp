@@ -45,8 +45,6 @@ IndexedImage icon(int i, int w, int h) {
         s.disc(float(w) / 2, float(h) / 2, float(w) / 2 - 0.5f, kPaletteRowGreen);
     } else if (i >= 132 && i < 148) {
         // Ship markers: a small arrowhead in the race's colour.
-        const int kRaceRows[4] = {kPaletteRowBlue, kPaletteRowMoss, kPaletteRowRust,
-                                  kPaletteRowPurple};
         const int r = i - 132 < 12 ? kRaceRows[((i - 132) & 12) / 4] : kPaletteRowYellow;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

@@ -68,8 +68,9 @@ inline uint8_t shade_of(int row, float t) {
     return uint8_t(row | std::clamp(int(t * 15.0f + 0.5f), 1, 15));
 }
 
-// The races' colours: Imperial, Varg, Pirate, Dark Beings.
-inline const int kRaceRows[4] = {kPaletteRowBlue, kPaletteRowMoss, kPaletteRowRust,
+// The races' colours, the same on ships, crews, flags and the encyclopedia's pages: Imperial
+// blue, Varg red, Pirate green, Dark Beings purple.
+inline const int kRaceRows[4] = {kPaletteRowBlue, kPaletteRowRust, kPaletteRowMoss,
                                  kPaletteRowPurple};
 
 struct Rect {

@@ -356,7 +356,9 @@ std::vector<uint8_t> draw_combat_screen() {
         sunk(s, 584, 82 + 18 * i, 28, 7);
         label(s, {486, 518, 79 + 18 * i, 91 + 18 * i}, shares[i], 9, caption, edge);
     }
+    // The lever is the throttle too: up stops, down is full thrust.
     sunk(s, 464, 79, 16, 50);
+    label(s, {458, 486, 64, 76}, "THR", 8, caption, edge);
     // The weapon panel and the fire row.
     sunk(s, 472, 142, 144, 43);
     s.bevel(474, 191, 42, 26, kPaletteRowSteel, 6);

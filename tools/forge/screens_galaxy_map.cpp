@@ -214,7 +214,7 @@ std::vector<uint8_t> draw_galaxy_editor() {
     // Owner rows with the marker column, strength.
     caption(s, {322, 405, 380, 393}, "OWNER");
     const char* owners[4] = {"Imperial", "Varg", "Pirate", "Free"};
-    const int owner_rows[4] = {kPaletteRowBlue, kPaletteRowMoss, kPaletteRowRust, kPaletteRowGrey};
+    const int owner_rows[4] = {kRaceRows[0], kRaceRows[1], kRaceRows[2], kPaletteRowGrey};
     for (int o = 0; o < 4; ++o)
         label(s, {322, 389, 395 + 16 * o, 410 + 16 * o}, owners[o], 10, uint8_t(owner_rows[o] | 14),
               kEdge);
