@@ -39,6 +39,7 @@ constexpr SliderPlace kSliders[7] = {{520, 82, 60, 7, 0xDF},   {520, 100, 60, 7,
 constexpr int kThrottleSlider = 3;
 constexpr int32_t kLeverX = 464, kLeverTop = 79, kLeverBottom = 128, kLeverTravel = 49;
 constexpr int32_t kLampLit = 6, kFireLampLit = 9;
+constexpr int32_t kFigureLeft = 528, kFigureWidth = 84;
 constexpr uint8_t kWeaponColours[4] = {0xDF, 0xFC, 0x7F, 0x2F};
 // The target's devices shown over the view, in this order.
 constexpr int kShownDevices[8] = {3, 4, 5, 6, 2, 7, 8, 9};
@@ -78,6 +79,18 @@ void set_throttle_at(ShipRecord* player, int32_t x) {
     draw_power_panel();
 }
 
+// Both throttle controls: a ship whose shields are down gets no drive, neither now nor from
+// the nudge toward the throttle the player set.
+void throttle_control(ShipRecord* player, int32_t x) {
+    if (player->shields == 0) {
+        player->throttle = 0;
+        draw_power_panel();
+    } else {
+        set_throttle_at(player, x);
+    }
+    after_throttle_change(player);
+}
+
 ShipRecord* shown_ship() {
     ShipRecord* target = player_target_ship();
     return target != nullptr ? target : player_ship();
@@ -85,6 +98,15 @@ ShipRecord* shown_ship() {
 
 void draw_text_at(const char* text, int32_t x, int32_t y) {
     if (g_font != 0) draw_text(text, screen(x, y));
+}
+
+// A readout's number and its unit in the target field (x 528..611); the unit is left out when
+// it would reach past the field onto the panel, where the next clear would not take it away.
+void draw_target_figure(uint32_t value, const char* unit, int32_t y) {
+    const uint8_t* end = draw_number(value, screen(kFigureLeft, y));
+    const int32_t unit_x = int32_t((end - back_buffer()) % 640) + 3;
+    if (unit_x + measure_text(unit).width - 1 <= kFigureLeft + kFigureWidth)
+        draw_text_at(unit, unit_x, y);
 }
 
 void draw_percentage(int32_t value, int32_t x, int32_t y) {
@@ -220,13 +242,7 @@ void throttle_slider_click(int32_t x, int32_t) {
     ShipRecord* player = player_ship();
     if (player == nullptr) return;
     repeat_held_click(g_combat_buttons[7]);
-    if (player->shields == 0) {
-        player->throttle = 0;
-        draw_power_panel();
-    } else {
-        set_throttle_at(player, x);
-    }
-    after_throttle_change(player);
+    throttle_control(player, x);
 }
 
 void throttle_lever_click(int32_t, int32_t y) {
@@ -234,8 +250,7 @@ void throttle_lever_click(int32_t, int32_t y) {
     if (player == nullptr) return;
     repeat_held_click(g_combat_buttons[8]);
     const int32_t u = std::min(std::max(kLeverBottom - y, 0), kLeverTravel);
-    set_throttle_at(player, 508 + 75 - 75 * u / kLeverTravel);
-    after_throttle_change(player);
+    throttle_control(player, 508 + 75 - 75 * u / kLeverTravel);
 }
 
 void toggle_hold_distance() {
@@ -319,8 +334,8 @@ void draw_target_name() {
 
 void clear_target_readouts() {
     if (g_back_buffer == 0) return;
-    clear_screen_area(at(528, 417), 84, 12);
-    clear_screen_area(at(528, 435), 84, 25);
+    clear_screen_area(at(kFigureLeft, 417), kFigureWidth, 12);
+    clear_screen_area(at(kFigureLeft, 435), kFigureWidth, 25);
     draw_target_readouts();
 }
 
@@ -342,11 +357,11 @@ void draw_target_readouts() {
     g_text_colour = 0xDA;
     draw_text_at(g_device_names[14 + weapon_of(ship)], 530, 417);
     g_text_colour = 0x2A;
-    draw_text("Kloms", draw_number(distance_to_player(ship), screen(528, 435)) + 3);
+    draw_target_figure(distance_to_player(ship), "Kloms", 435);
     int32_t speed = ship->speed;
     if (ship->devices[3].countdown != 0)
         speed += 2 * ((speed * get_effective_level(ship->devices[3].level_damage_hacked)) / 2);
-    draw_text("Kps.", draw_number(uint32_t((speed / 8) * 18), screen(528, 448)) + 3);
+    draw_target_figure(uint32_t((speed / 8) * 18), "Kps.", 448);
     draw_icon_opaque(148, at(472, 318));
 }
 

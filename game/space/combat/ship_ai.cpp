@@ -173,8 +173,13 @@ void choose_movement_goal(ShipRecord* ship, const ShipRecord* player) {
         is_cloaked(player) || (attacking_player && g_player_unmasked == 0 && ship->type <= 11 &&
                                (ship->type & 0x0C) == (player->disguise_type & 0x0C));
     if (wander) {
-        if (distance_to_destination(ship) < 1000)
-            set_destination(ship, game_rand() - 16384, game_rand() / 2 - 8192, game_rand() - 16384);
+        if (distance_to_destination(ship) < 1000) {
+            // One draw a statement: the order of a call's arguments is the compiler's.
+            const int32_t x = game_rand() - 16384;
+            const int32_t z = game_rand() - 16384;
+            const int32_t y = game_rand() / 2 - 8192;
+            set_destination(ship, x, y, z);
+        }
         return;
     }
     const ShipRecord* target = live_ship(ship->target);

@@ -57,6 +57,13 @@ TEST_F(Cockpit, SliderClicksReadTheirPositionAndTheThrottleObeysTheShields) {
     g_evasive_switch = 1;
     throttle_lever_click(470, 70);
     EXPECT_EQ(g_evasive_switch, -1) << "a stopped ship does not evade";
+    device(player_, 13, 2); // a reactor: a throttle would give speed
+    player_->shields = 0;
+    g_saved_throttle = 0;
+    throttle_lever_click(470, 128);
+    EXPECT_EQ(player_->throttle, 0);
+    EXPECT_EQ(player_->speed, 0) << "the lever drives no disabled ship";
+    EXPECT_EQ(g_saved_throttle, 0) << "nor does the nudge later";
 }
 
 TEST_F(Cockpit, SliderBarsAreARampWithAWhiteEnd) {
@@ -196,6 +203,29 @@ TEST_F(Cockpit, ADisabledTargetsShieldsPulse) {
     clear_target_readouts();
     EXPECT_EQ(pixel(556, 399), 0xDB);
     EXPECT_EQ(pixel(555, 399), 0);
+}
+
+TEST_F(Cockpit, TheTargetsFiguresKeepTheirInkInsideTheirField) {
+    use_digit_font(); // "Kloms" and "Kps." are 10 and 8 pixels on
+    ShipRecord* target = enemy(0, 0, 0, -8000);
+    g_player_target = ship_address(target);
+    const struct {
+        int32_t z;
+        int32_t extent; // of the range row's ink from x 528
+    } cases[] = {
+        {1000, 11 + 3 + 9},  // "1,000", 3 pixels, "Kloms"
+        {99999, 57 + 3 + 9}, // "99,999 Kloms" ends at 596
+        {9999999, 80},       // "9,999,999" alone: with its unit it would pass x 611
+    };
+    for (const auto& c : cases) {
+        std::memset(back_buffer() + 435 * 640 + 612, 0, 28);
+        place(target, 0, -8000, c.z);
+        clear_target_readouts();
+        EXPECT_EQ(ink_extent(528, 435, 112), c.extent) << c.z;
+    }
+    target->speed = 44444440; // "99,999,990" alone in the speed row too
+    clear_target_readouts();
+    EXPECT_EQ(ink_extent(528, 448, 112), 82);
 }
 
 TEST_F(Cockpit, TheSlidersShareTheReactorOutput) {

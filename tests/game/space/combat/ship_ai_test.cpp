@@ -260,6 +260,15 @@ TEST_F(ShipAi, AttackersKeepTheirStandoffAndWanderersLeaveTheDisguisedPlayerAlon
     ship->aim_x = 30500;
     run_enemy_ai();
     EXPECT_NE(ship->aim_x, 30500) << "near it: a new one at random";
+    // The new point takes the run-time generator's numbers for x, z and y in this order.
+    reset_game_rand();
+    const int x = game_rand(), z = game_rand(), y = game_rand();
+    reset_game_rand();
+    place(ship, 30000, 0, 0);
+    run_enemy_ai();
+    EXPECT_EQ(ship->aim_x, x - 16384);
+    EXPECT_EQ(ship->aim_z, z - 16384);
+    EXPECT_EQ(ship->aim_y, y / 2 - 8192);
 }
 
 } // namespace
