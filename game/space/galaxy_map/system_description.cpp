@@ -54,6 +54,8 @@ void life_paragraph(const StarSystem& s, char* out, size_t size) {
         if (ships == kShipsRavaged || generated_first_index(ships) < 0) text = kNoLifeText;
     } else if (ships == kShipsDarkBeings) {
         text = kDarkBeingsText;
+    } else if ((ships & 7) == 0) {
+        text = kNoLifeText; // listed with no ships at all
     } else {
         for (uint32_t k = 1; k <= (ships & 7); ++k) {
             const uint32_t type = (ships >> (4 * k)) & 15;

@@ -70,7 +70,7 @@ TEST_F(Description, TheLifeParagraphFollowsTheBaseAndTheShipsField) {
         {0xFFFF, -1, kShipsEmptyGenerated, no_life}, // generated, none
         {0xFFFF, -1, kShipsRavaged, no_life},
         {0xFFFF, -1, kShipsDarkBeings, "The Dark Beings are at this system."},
-        {0xFFFF, -1, 0, no_bases},                       // a list of no entries
+        {0xFFFF, -1, 0, no_life},                        // a list of no entries
         {0xFFFF, -1, 0x102, no_bases},                   // types 0 and 1
         {0xFFFF, -1, 0x372, station},                    // an Imperial Starbase among them
         {0xFFFF, 1, 0xF32, facility + "second planet."}, // the base marker ends the scan
