@@ -131,6 +131,75 @@ TEST_F(SpaceTest, RavagedAndBaseOnlySystems) {
     EXPECT_EQ(g_star_systems[1].ships, kShipsEmptyGenerated);
 }
 
+TEST_F(SpaceTest, RaisedDevicesStopTwoAboveTheClassBaseAndLevelEightStays) {
+    make_galaxy(10);
+    add_ship(13);
+    g_current_system = 2;
+    // A rich budget (16 * 15 + 4): Imperial Scout, Enforcer, Cruiser, Starbase, Varg
+    // Stalker, Destroyer, Pirate Galleon.
+    constexpr uint32_t kListed = 7 | (0u << 4) | (1u << 8) | (2u << 12) | (3u << 16) |
+                                 (4u << 20) | (5u << 24) | (10u << 28);
+    g_star_systems[2].strength = 15;
+    int highest[4] = {};
+    for (int seed = 1; seed <= 8; ++seed) {
+        g_ship_free_head = -1;
+        g_ship_high_water = 1;
+        player_ship()->next = -1;
+        g_star_systems[2].ships = kListed;
+        g_star_systems[2].y = seed; // the system's view seeds its rolls
+        populate_current_system();
+        for (ShipRecord* ship = ship_by_index(player_ship()->next); ship != nullptr;
+             ship = ship_by_index(ship->next)) {
+            const int cls = ship->type & 3;
+            for (int d = 0; d < kDeviceCount; ++d) {
+                const int level = ship->devices[d].level_damage_hacked & 15;
+                if (g_ship_loadouts[ship->type][d] == 3) {
+                    EXPECT_EQ(level, 8) << "type " << ship->type << " device " << d;
+                    continue;
+                }
+                EXPECT_LE(level, (cls == 0 ? 1 : cls == 1 ? 3 : 5) + 2)
+                    << "type " << ship->type << " device " << d;
+                highest[cls] = std::max(highest[cls], level);
+            }
+            EXPECT_EQ(ship->shields, ship->max_shields) << "recomputed after raising";
+        }
+    }
+    // The budget is spent up to the limits, which are reached.
+    EXPECT_EQ(highest[0], 3);
+    EXPECT_EQ(highest[1], 5);
+    EXPECT_EQ(highest[2], 7);
+    EXPECT_EQ(highest[3], 7);
+}
+
+TEST_F(SpaceTest, AShipWithoutAWeaponIsGivenItsBestAtTheClassBaseLevel) {
+    make_galaxy(10);
+    add_ship(13);
+    g_current_system = 2;
+    g_star_systems[2].strength = 0;
+    // Pirate Marauders: every weapon is optional. Strength 0 gives a budget of 4; seeds
+    // with no weapon bought are given Disruptors, the highest weapon of their loadout.
+    int given = 0;
+    for (int seed = 1; seed < 128; ++seed) {
+        g_ship_free_head = -1;
+        g_ship_high_water = 1;
+        player_ship()->next = -1;
+        g_star_systems[2].ships = 1 | (8u << 4);
+        g_star_systems[2].y = seed; // the system's view seeds its rolls
+        populate_current_system();
+        const ShipRecord* ship = ship_by_index(player_ship()->next);
+        ASSERT_NE(ship, nullptr);
+        int weapons = 0;
+        for (int d = 14; d < 18; ++d) weapons += (ship->devices[d].level_damage_hacked & 15) != 0;
+        ASSERT_GE(weapons, 1) << "seed " << seed;
+        int top = 17;
+        while ((ship->devices[top].level_damage_hacked & 15) == 0) --top;
+        EXPECT_EQ(ship->weapon, top - 14) << "seed " << seed;
+        // A given weapon has only its level set; a bought one is charged.
+        given += weapons == 1 && top == 17 && ship->devices[17].charge == 0;
+    }
+    EXPECT_GT(given, 0);
+}
+
 TEST_F(SpaceTest, RandomEncountersFollowStrengthAndOwner) {
     make_galaxy(10);
     add_ship(13);

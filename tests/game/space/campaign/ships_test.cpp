@@ -178,6 +178,65 @@ TEST_F(SpaceTest, FullThrottleAndDownedShieldsTakeNoShare) {
     EXPECT_EQ(other->weapon_charge, 0);
 }
 
+TEST_F(SpaceTest, SharesFollowTheSlidersTheStationsReactorAndTheDifficulty) {
+    // Reactor 2: an output of 90 (a station's doubled level gives 130). Devices take 20 a
+    // unit, one unit a charge point for a level-1 device.
+    const struct {
+        int32_t type;
+        bool player;
+        uint8_t difficulty, weapons, shields, devices;
+        uint32_t w, s, d; // weapons and shields remainders, device energy (charge * 20 + rest)
+        const char* why;
+    } cases[] = {
+        {4, false, 1, 0, 0, 0, 30, 30, 30, "no slider set: equal thirds"},
+        {4, false, 1, 1, 2, 0, 30, 60, 0, "in proportion to the sliders"},
+        {13, true, 0, 0, 0, 0, 45, 60, 60, "the player at the easy level"},
+        {4, false, 0, 0, 0, 0, 15, 30, 30, "an enemy's weapons at the easy level"},
+        {3, false, 1, 0, 0, 0, 43, 43, 43, "a station's reactor counts twice"},
+    };
+    for (const auto& c : cases) {
+        g_ship_high_water = 0;
+        g_ship_free_head = -1;
+        g_player_ship = 0;
+        ShipRecord* player = add_ship(13);
+        ShipRecord* ship = c.player ? player : add_ship(c.type);
+        if (!c.player) player->throttle = 255; // the player takes no share of his own here
+        ship->throttle = 0x80;
+        ship->devices[13].level_damage_hacked = 2;
+        ship->devices[0] = DeviceSlot{1, 0, 50, 0};
+        ship->shields = 10;
+        ship->max_shields = 500;
+        ship->weapons_slider = c.weapons;
+        ship->shields_slider = c.shields;
+        ship->devices_slider = c.devices;
+        g_difficulty = c.difficulty;
+        g_energy_tick = 3;
+        distribute_ship_energy();
+        EXPECT_EQ(ship->weapons_remainder, c.w) << c.why;
+        EXPECT_EQ(ship->shields_remainder, c.s) << c.why;
+        EXPECT_EQ((ship->devices[0].charge - 50u) * 20 + ship->devices_remainder, c.d) << c.why;
+    }
+}
+
+TEST_F(SpaceTest, AFullChargeOnThePlayersShipIsAnnounced) {
+    ShipRecord* player = add_ship(13);
+    player->throttle = 0x80;
+    player->devices[13].level_damage_hacked = 2;
+    player->devices[3] = DeviceSlot{1, 0, 99, 0};
+    player->shields = 10;
+    player->max_shields = 500;
+    g_difficulty = 1;
+    g_energy_tick = 3;
+    distribute_ship_energy();
+    EXPECT_EQ(player->devices[3].charge, 100);
+    ASSERT_NE(g_message_line.message_text, 0u);
+    ASSERT_NE(g_message_line.message_text2, 0u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(pc::host(g_message_line.message_text)), "Turbo");
+    EXPECT_STREQ(reinterpret_cast<const char*>(pc::host(g_message_line.message_text2)),
+                 "Recharged");
+    EXPECT_EQ(g_message_line.message_frames, 60u);
+}
+
 TEST_F(SpaceTest, ChargingCostsTheRawLevelAndTheCursorWaitsOnADearDevice) {
     ShipRecord* player = add_ship(13);
     player->throttle = 0x80;
