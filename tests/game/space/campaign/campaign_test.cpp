@@ -137,8 +137,8 @@ TEST_F(SpaceTest, RaisedDevicesStopTwoAboveTheClassBaseAndLevelEightStays) {
     g_current_system = 2;
     // A rich budget (16 * 15 + 4): Imperial Scout, Enforcer, Cruiser, Starbase, Varg
     // Stalker, Destroyer, Pirate Galleon.
-    constexpr uint32_t kListed = 7 | (0u << 4) | (1u << 8) | (2u << 12) | (3u << 16) |
-                                 (4u << 20) | (5u << 24) | (10u << 28);
+    constexpr uint32_t kListed =
+        7 | (0u << 4) | (1u << 8) | (2u << 12) | (3u << 16) | (4u << 20) | (5u << 24) | (10u << 28);
     g_star_systems[2].strength = 15;
     int highest[4] = {};
     for (int seed = 1; seed <= 8; ++seed) {
@@ -157,7 +157,10 @@ TEST_F(SpaceTest, RaisedDevicesStopTwoAboveTheClassBaseAndLevelEightStays) {
                     EXPECT_EQ(level, 8) << "type " << ship->type << " device " << d;
                     continue;
                 }
-                EXPECT_LE(level, (cls == 0 ? 1 : cls == 1 ? 3 : 5) + 2)
+                EXPECT_LE(level, (cls == 0   ? 1
+                                  : cls == 1 ? 3
+                                             : 5) +
+                                     2)
                     << "type " << ship->type << " device " << d;
                 highest[cls] = std::max(highest[cls], level);
             }

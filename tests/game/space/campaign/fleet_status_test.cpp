@@ -77,9 +77,9 @@ TEST_F(FleetLine, OnlyTheGalaxyMapShowsIt) {
     clear_screen();
     g_game_mode = 2;
     draw_fleet_status();
-    EXPECT_EQ(count_colour(kStripX, kStripY, kStripX + kStripWidth - 1,
-                           kStripY + kStripHeight - 1, 42),
-              0);
+    EXPECT_EQ(
+        count_colour(kStripX, kStripY, kStripX + kStripWidth - 1, kStripY + kStripHeight - 1, 42),
+        0);
 }
 
 } // namespace

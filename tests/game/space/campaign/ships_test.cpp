@@ -254,6 +254,35 @@ TEST_F(SpaceTest, ChargingCostsTheRawLevelAndTheCursorWaitsOnADearDevice) {
     EXPECT_EQ(player->devices_remainder, 50u);
 }
 
+TEST_F(SpaceTest, ThreatsAreTheShotsAimedAtAShipByKindAndLevel) {
+    ShipRecord* player = add_ship(13);
+    ShipRecord* enemy = add_ship(4);
+    ShipRecord* other = add_ship(5);
+    const struct {
+        int32_t type;
+        ShipRecord* target;
+        uint32_t level;
+    } shots[] = {
+        {16, enemy, 3}, // a Laser beam carries no threat
+        {14, enemy, 2}, // Magna Pulse: 10 * 2 + 20
+        {15, other, 5}, // a Missile at the other ship
+        {15, enemy, 1}, // Missile: 20 * 1 + 40
+        {15, enemy, 4}, // 20 * 4 + 40
+    };
+    ShipRecord* records[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        records[i] = add_ship(shots[i].type);
+        records[i]->target = ship_address(shots[i].target);
+        records[i]->flare_energy = shots[i].level;
+    }
+    EXPECT_EQ(sum_incoming_threat(enemy), 40u + 60u + 120u);
+    EXPECT_EQ(sum_incoming_threat(other), 140u);
+    EXPECT_EQ(sum_incoming_threat(player), 0u);
+    EXPECT_EQ(find_missile_aimed_at(enemy), records[3]) << "the first Missile at it";
+    EXPECT_EQ(find_missile_aimed_at(other), records[2]);
+    EXPECT_EQ(find_missile_aimed_at(player), nullptr);
+}
+
 TEST_F(SpaceTest, RemovingAShipRetargetsAndSpendsHomingShots) {
     ShipRecord* player = add_ship(13);
     ShipRecord* enemy = add_ship(4);
