@@ -129,6 +129,52 @@ TEST_F(CdAudio, TheWatchdogStartsAnotherTrackWhenOneEnds) {
     EXPECT_EQ(g_cd_track_confirmed, 0u);
 }
 
+// The watchdog looks every 32nd frame; a confirmed track that ended or whose time ran
+// backwards is replaced, a track never confirmed is not.
+TEST_F(CdAudio, TheWatchdogReplacesOnlyAConfirmedTrackAndOnlyEvery32ndFrame) {
+    insert(4);
+    struct Case {
+        const char* what;
+        bool confirm_first; // a look while the track has time left
+        bool restart_drive; // the drive starts the stretch again behind the game's back
+        bool run_out;       // the track plays to its end
+        uint32_t frame;
+        bool replaced;
+    } cases[] = {
+        {"ended, confirmed", true, false, true, 64, true},
+        {"ended, but not a 32nd frame", true, false, true, 65, false},
+        {"time went backwards", true, true, false, 96, true},
+        {"ended before it was ever confirmed", false, false, true, 32, false},
+        {"still playing", true, false, false, 128, false},
+    };
+    for (const Case& c : cases) {
+        play_random_cd_track();
+        const int32_t track = g_cd_track;
+        advance_ms(2000);
+        if (c.confirm_first) {
+            g_frame_counter = 0;
+            watch_cd_music();
+            ASSERT_EQ(g_cd_track_confirmed, 1u) << c.what;
+        }
+        if (c.restart_drive) {
+            send_cd_request(g_cd_play_request());
+            advance_ms(500);
+        }
+        if (c.run_out) advance_ms(uint32_t(g_cd_track_lengths[track]) * 1000 / 75);
+        g_frame_counter = c.frame;
+        const uint32_t confirmed = g_cd_track_confirmed;
+        watch_cd_music();
+        if (c.replaced) {
+            EXPECT_TRUE(pc::cdrom_state().playing) << c.what;
+            EXPECT_EQ(g_cd_track_confirmed, 0u) << c.what;
+            EXPECT_EQ(g_cd_last_position, 0u) << c.what << ": a new play clears it";
+        } else {
+            EXPECT_EQ(pc::cdrom_state().playing, !c.run_out) << c.what;
+            EXPECT_EQ(g_cd_track_confirmed, confirmed) << c.what;
+        }
+    }
+}
+
 TEST_F(CdAudio, WithoutADiscNothingPlaysAndNothingBreaks) {
     load_real_mode_module();
     init_cd_audio();

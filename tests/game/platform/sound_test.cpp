@@ -331,6 +331,41 @@ TEST_F(Sound, TheForgedBankIsRelocatedToTheAddressesOfItsEffects) {
     EXPECT_EQ(starts(), 1);
 }
 
+// The slots point into the bank buffer: a bank change silences every effect first, even when
+// the new bank cannot be had, and the effects that follow come from the new bank.
+TEST_F(Sound, ChangingTheBankStopsEveryEffectFirst) {
+    write_test_bank();
+    std::vector<Bytes> longer;
+    for (int e = 0; e < 3; ++e) longer.push_back(sound_images::silence(11025, 7000));
+    write_file("SOUNDS/VARGS.QVW", bank(longer));
+    start_sound();
+    struct Case {
+        int bank;
+        uint32_t effects_after;
+        uint32_t frames_of_effect_2;
+    } cases[] = {
+        {6, 3, 7000},  // Varg: the new bank's effect
+        {4, 3, 7000},  // UPTIME is missing: the Varg bank stays
+        {0, 6, 3000},  // back to the first
+        {-1, 6, 3000}, // no such bank: only the stop
+        {9, 6, 3000},  // the empty tenth name
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) play_sound_effect(2);
+        const int stops_before = count(Kind::VoiceStop);
+        load_sound_bank(c.bank);
+        EXPECT_EQ(count(Kind::VoiceStop) - stops_before, 3) << c.bank;
+        for (const SampleSlot& s : g_sample_slots) {
+            EXPECT_EQ(s.effect, -1) << c.bank;
+            EXPECT_EQ(s.image, 0u) << c.bank;
+        }
+        EXPECT_EQ(g_effect_count, c.effects_after) << c.bank;
+        play_sound_effect(2);
+        EXPECT_EQ(last_played().frames, c.frames_of_effect_2) << c.bank;
+        stop_all_samples();
+    }
+}
+
 TEST_F(Sound, ABadBankIsRefusedNamedOnceAndLeavesTheLoadedOneWhole) {
     write_test_bank();
     start_sound();

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "game/deck/player/hands.h"
-#include "game/platform/cd_audio.h"
 #include "game/deck/shell/startup.h"
+#include "game/pc/cdrom.h"
+#include "game/platform/cd_audio.h"
+#include "game/platform/sound.h"
 #include "tests/game/deck/shell/options_fixture.h"
 
 namespace {
@@ -87,16 +89,29 @@ TEST_F(OptionsScreen, SelectingASlotAgainShowsTheCurrentGame) {
     EXPECT_EQ(pixel(196, 244), 0x3F);
 }
 
-TEST_F(OptionsScreen, TheSlidersMapTheirClicksTo0To255) {
+// Each click applies both sliders: the music and effects at half their value, the disc at
+// the music's whole value.
+TEST_F(OptionsScreen, TheSlidersMapTheirClicksTo0To255AndSetTheVolumes) {
+    pc::cdrom_insert_disc(pc::make_disc(200, {600}));
+    init_cd_audio();
+    ASSERT_NE(g_cd_drive, 0u);
     const struct {
         uint16_t x;
         int32_t value;
     } table[] = {{476, 0}, {516, 128}, {556, 255}, {440, 0}, {565, 255}, {486, 32}};
+    int32_t effects = g_effects_slider;
     for (const auto& t : table) {
         set_volume_slider(5, {t.x, 245});
         EXPECT_EQ(g_music_volume, t.value) << t.x;
+        EXPECT_EQ(g_midi_volume, t.value / 2) << t.x;
+        EXPECT_EQ(g_effects_volume, effects / 2) << t.x;
+        EXPECT_EQ(pc::cdrom_state().volume[0], t.value) << t.x;
+        EXPECT_EQ(pc::cdrom_state().volume[1], t.value) << t.x;
         set_volume_slider(6, {t.x, 270});
+        effects = t.value;
         EXPECT_EQ(g_effects_slider, t.value) << t.x;
+        EXPECT_EQ(g_effects_volume, t.value / 2) << t.x;
+        EXPECT_EQ(g_midi_volume, t.value / 2) << t.x;
     }
 }
 
