@@ -6,6 +6,7 @@
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/space_texts.h"
 #include "game/space/flight/device_widgets.h"
+#include "game/space/flight/nova_bomb.h"
 #include "tests/game/space/flight/flight_fixture.h"
 
 namespace {
@@ -235,3 +236,31 @@ TEST_F(FlightScreen, TheThrottleFollowsTheBarUnlessTheShieldsAreDown) {
 }
 
 } // namespace
+
+TEST_F(FlightScreen, TheScreenShowsThePiecesFoundAndClosesTheNovaPanel) {
+    const int stasis[6][2] = {{376, 375}, {368, 365}, {384, 380},
+                              {360, 356}, {360, 358}, {356, 352}};
+    const int nova[4][2] = {{492, 364}, {552, 361}, {468, 361}, {512, 358}};
+    const struct {
+        int32_t stasis_pieces;
+        int32_t nova_mask;
+        bool joint;
+    } cases[] = {
+        {0, 0, false}, {1, 0x1, false}, {3, 0x8, false}, {6, 0x9, true}, {5, 0xF, true},
+    };
+    for (const auto& c : cases) {
+        std::memset(back_buffer(), 0, kBackBufferBytes);
+        g_stasis_pieces = c.stasis_pieces;
+        g_nova_bomb_pieces = c.nova_mask;
+        g_nova_panel = 0x83; // open, yield 3
+        draw_flight_screen();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(icon_at(stasis[i][0], stasis[i][1]), i < c.stasis_pieces ? 0x73 + i : -1)
+                << c.stasis_pieces << " Stasis pieces, piece " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(icon_at(nova[i][0], nova[i][1]), (c.nova_mask >> i) & 1 ? 0x6B + i : -1)
+                << "Nova mask " << c.nova_mask << ", piece " << i;
+        EXPECT_EQ(icon_at(532, 368), c.joint ? 0x6F : -1) << "Nova mask " << c.nova_mask;
+        EXPECT_EQ(g_nova_panel, 3u) << "the panel closes, the yield stays";
+    }
+}
