@@ -128,6 +128,34 @@ TEST_F(Editor, LinkModeJoinsBothWaysAndLeavesOnTheLinkingSystemOrAFullOne) {
     EXPECT_TRUE(links_of(b).empty());
 }
 
+TEST_F(Editor, LinkLinesHideOutsideLinkModeAndTheSelectionsAreBrighter) {
+    const int a = add_at(-50, 10, 0), b = add_at(50, -20, 40), c = add_at(0, 30, -60);
+    g_star_systems[a].links[3] = uint8_t(b); // a - b, then b - c
+    g_star_systems[b].links[3] = uint8_t(a);
+    g_star_systems[b].links[2] = uint8_t(c);
+    g_star_systems[c].links[3] = uint8_t(b);
+    auto lines = [](uint8_t colour) { return count_colour(1, 1, 318, 318, colour); };
+    g_star_cursor = a;
+    draw_galaxy_editor();
+    EXPECT_GT(lines(84), 0) << "the selected system's links";
+    EXPECT_GT(lines(82), 0) << "every other link";
+    EXPECT_GT(count_colour(321, 81, 638, 238, 84), 0) << "in the side view too";
+    toggle_editor_links(600, 30);
+    EXPECT_EQ(g_editor_links_hidden, 1);
+    draw_galaxy_editor();
+    EXPECT_EQ(lines(82) + lines(84), 0);
+    enter_link_mode(0, 0);
+    draw_galaxy_editor();
+    EXPECT_GT(lines(84), 0) << "link mode shows them all the same";
+    EXPECT_EQ(lines(245), 0) << "and no crosshair";
+    enter_main_mode(0, 0);
+    toggle_editor_links(600, 30);
+    EXPECT_EQ(g_editor_links_hidden, 0);
+    draw_galaxy_editor();
+    EXPECT_GT(lines(82), 0);
+    EXPECT_GT(lines(245), 0);
+}
+
 TEST_F(Editor, TheShipListHoldsSevenAndTheBaseCellSetsOneBase) {
     const int s = add_at(0, 0, 0);
     g_star_cursor = s;
