@@ -9,9 +9,9 @@
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/galaxy.h"
 #include "game/space/campaign/ships.h"
-#include "game/space/galaxy_map/course.h"
 #include "game/space/flight/system_flight.h"
 #include "game/space/flight/system_view.h"
+#include "game/space/galaxy_map/course.h"
 
 int32_t g_upgrade_budget = 0;
 
@@ -60,10 +60,16 @@ ShipRecord player_template() {
     return t;
 }
 
-// Types 13 and 14 have no place in a system's list; they are read as the nearest ship rows.
+// Rows exist for the ship types 0..13; anything else is read as the last.
 int loadout_row(int32_t type) {
     if (type < 0) return 0;
     return type > 13 ? 13 : type;
+}
+
+// Entries that name no ship: the base marker, and a planetary base (which combat would take
+// for a shot), found only in a table not made by the editor.
+bool names_no_ship(int32_t type) {
+    return type == 14 || type == 15;
 }
 
 uint8_t class_base_level(const ShipRecord* ship) {
@@ -235,7 +241,7 @@ void populate_current_system() {
         g_upgrade_budget = 16 * system->strength + 4;
         for (uint32_t k = 1; k <= (ships & 7); ++k) {
             int32_t type = int32_t((ships >> (4 * k)) & 15);
-            if (type == 15) continue;
+            if (names_no_ship(type)) continue;
             if (!create_listed_ship(&last, type)) break;
         }
         raise = true;

@@ -131,6 +131,29 @@ TEST_F(SpaceTest, RavagedAndBaseOnlySystems) {
     EXPECT_EQ(g_star_systems[1].ships, kShipsEmptyGenerated);
 }
 
+TEST_F(SpaceTest, ListEntriesThatNameNoShipCreateNothing) {
+    make_galaxy(10);
+    add_ship(13);
+    g_current_system = 3;
+    const struct {
+        uint32_t ships;
+        std::vector<int32_t> types;
+        const char* why;
+    } cases[] = {
+        {1 | (15u << 4), {}, "the base marker"},
+        {1 | (14u << 4), {}, "a planetary base is no ship (and in combat a shot's type)"},
+        {3 | (4u << 4) | (14u << 8) | (5u << 12), {4, 5}, "the ships around it are made"},
+    };
+    for (const auto& c : cases) {
+        g_ship_free_head = -1;
+        g_ship_high_water = 1;
+        player_ship()->next = -1;
+        g_star_systems[3].ships = c.ships;
+        populate_current_system();
+        EXPECT_EQ(list_types(), c.types) << c.why;
+    }
+}
+
 TEST_F(SpaceTest, RaisedDevicesStopTwoAboveTheClassBaseAndLevelEightStays) {
     make_galaxy(10);
     add_ship(13);
