@@ -33,6 +33,12 @@ TEST(WarfareScreens, EveryButtonOfTheWarfareScreenHasAReadableFace) {
     // The device lists and the picture area stay dark for the game's texts.
     EXPECT_EQ(count(screen, kScreenWidth, {40, 170, 40, 350}, 0), 131 * 311);
     EXPECT_EQ(count(screen, kScreenWidth, {200, 439, 24, 159}, 0), 240 * 136);
+    // The rows' text fields, cleared every frame, lie inside their wells, whose edges stay.
+    EXPECT_EQ(count(screen, kScreenWidth, {68, 183, 40, 351}, 0), 116 * 312);
+    EXPECT_EQ(count(screen, kScreenWidth, {492, 607, 72, 191}, 0), 116 * 120);
+    EXPECT_EQ(count(screen, kScreenWidth, {492, 607, 232, 351}, 0), 116 * 120);
+    for (const int x : {184, 608})
+        EXPECT_EQ(count(screen, kScreenWidth, {x, x, 72, 191}, kPaletteRowDim | 9), 120) << x;
 }
 
 TEST(WarfareScreens, DeviceSymbolsDifferAndLevelMarksKeepTheSeparatorColumns) {

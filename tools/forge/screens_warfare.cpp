@@ -170,12 +170,14 @@ std::vector<uint8_t> draw_scan_screen() {
     const uint8_t caption = kPaletteRowYellow | 14, hint = kPaletteRowGrey | 13;
     // The target's devices: the list on the left, systems and weapons on the right; a click
     // on a row chooses the device for the hack or jam panel waiting for one.
+    // The wells reach past the rows' text fields (116 pixels from 32 right of each icon),
+    // which are cleared every frame, so their right edges stay whole.
     label(s, {32, 180, 20, 34}, "DEVICES", 11, caption, kEdge);
-    sunk(s, 32, 36, 149, 320);
+    sunk(s, 32, 36, 152, 320);
     label(s, {460, 603, 52, 66}, "SYSTEMS", 11, caption, kEdge);
-    sunk(s, 460, 68, 144, 128);
+    sunk(s, 460, 68, 148, 128);
     label(s, {460, 603, 212, 226}, "WEAPONS", 11, caption, kEdge);
-    sunk(s, 460, 228, 144, 128);
+    sunk(s, 460, 228, 148, 128);
     // The picture area, the type name under it, and the system's map.
     sunk(s, 200, 24, 240, 136);
     label(s, {200, 439, 162, 178}, "click the picture to watch it", 10, hint, kEdge);
