@@ -207,6 +207,28 @@ TEST_F(WarfareTest, AClipFillingThePictureAreaHasNoBorder) {
     }
 }
 
+TEST_F(WarfareTest, AClipLargerThanThePictureAreaSetsTheScreenUpAgainWhenItEnds) {
+    init_clip_channels(8);
+    enemy();
+    show(1);
+    const struct {
+        uint32_t w, h;
+        bool set_up_again;
+    } cases[] = {{240, 135, false}, {120, 68, false}, {241, 100, true}, {240, 136, true}};
+    for (const auto& c : cases) {
+        back_buffer()[8 * 640 + 8] = 0x77;     // the background, outside the picture area
+        back_buffer()[100 * 640 + 300] = 0x77; // in the picture area: the ship's picture again
+        // A clip on show whose channel has nothing more: it ends in this frame.
+        g_clip_on_show = kEwClipChannel;
+        g_clip_frame_width = c.w;
+        g_clip_frame_height = c.h;
+        run_ew_frame();
+        EXPECT_EQ(g_clip_on_show, -1);
+        EXPECT_EQ(back_buffer()[8 * 640 + 8] != 0x77, c.set_up_again) << c.w << "x" << c.h;
+        EXPECT_NE(back_buffer()[100 * 640 + 300], 0x77) << c.w << "x" << c.h;
+    }
+}
+
 TEST_F(WarfareTest, TheShownTypeIsTheDisguiseWhileTheImposterRunsAndIsMarkedKnown) {
     std::memset(g_game_state.known_disguises, 0, 16);
     ShipRecord* masked = enemy(5);
