@@ -12,6 +12,7 @@
 #include "game/deck/world/deck_validator.h"
 #include "tools/forge/deck_compiler.h"
 #include "tools/forge/deck_step.h"
+#include "tools/forge/texture_sets.h"
 
 namespace {
 
@@ -156,6 +157,33 @@ TEST_F(ForgedDecks, TheOwnShipHoldsSpawnPointsPodsConsolesAndNoMonsters) {
     ASSERT_GT(h.monster_count, 16u);
     for (uint32_t r = 0; r < h.monster_count; ++r)
         EXPECT_EQ(m.at<int32_t>(m.entry(h.monster_table, r)), kEmptyRecord);
+}
+
+// A player tells the own ship's consoles apart by their captions: each console's walls are
+// the captioned texture of the screen its trigger's script opens.
+TEST(OwnShipDeck, EachConsoleIsCaptionedWithTheScreenItOpens) {
+    const forge::DeckSource* own = nullptr;
+    const std::vector<forge::DeckSource> decks = forge::hand_written_decks();
+    for (const forge::DeckSource& d : decks)
+        if (d.path == "MAP.ZUL") own = &d;
+    ASSERT_NE(own, nullptr);
+    std::map<std::string, int> screen_of_script;
+    for (const forge::DeckScript& s : own->scripts)
+        for (const forge::DeckCommand& c : s.commands)
+            if (c.opcode == 29 && !c.operands.empty())
+                screen_of_script[s.name] = std::stoi(c.operands.back());
+    std::set<int> captioned;
+    for (const forge::DeckTrigger& t : own->triggers) {
+        if (!screen_of_script.count(t.script)) continue;
+        const int screen = screen_of_script[t.script];
+        for (const forge::DeckRoom& r : own->rooms)
+            if (r.name == t.room_a || r.name == t.room_b) {
+                if (r.name.rfind("console", 0) != 0) continue;
+                EXPECT_EQ(r.wall_texture, forge::kTexConsoleGalaxyMap + screen) << r.name;
+                captioned.insert(screen);
+            }
+    }
+    EXPECT_EQ(captioned, (std::set<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(ForgedDecks, ShipDecksCarryPodsMonstersAndTheDarkPadsLeadOn) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "tools/forge/texture_sets.h"
 
@@ -87,6 +88,33 @@ TEST(TextureSets, TheSwitchShowsItsOtherStateThirtyTwoColumnsOn) {
         }
     EXPECT_GT(changed, 200);
     EXPECT_EQ(repeated, 32 * 128);
+}
+
+// The console alcoves show columns 0..79: each captioned console carries its own yellow
+// caption on a plate there; the rest is the plain console's face.
+TEST(TextureSets, EachCaptionedConsoleShowsItsOwnCaptionInTheVisibleColumns) {
+    const Bytes set = make_deck_texture_set(texture_sets()[0]);
+    std::set<std::vector<uint8_t>> captions;
+    for (int t = kTexConsoleGalaxyMap; t <= kTexConsoleAutomap; ++t) {
+        std::vector<uint8_t> band;
+        int ink = 0, stray = 0, changed = 0;
+        for (int r = 0; r < 128; ++r)
+            for (int c = 0; c < 128; ++c) {
+                const uint8_t v = texel(set, t, r, c);
+                const bool yellow =
+                    (v & 0xF0) == 0x50 && (v & 15) >= 12 && v != texel(set, kTexConsole, r, c);
+                const bool on_plate = r >= 102 && r < 122 && c >= 2 && c < 78;
+                if (on_plate) band.push_back(v);
+                ink += yellow && on_plate;
+                stray += yellow && !on_plate;
+                changed += v != texel(set, kTexConsole, r, c);
+            }
+        EXPECT_GT(ink, 60) << t;
+        EXPECT_EQ(stray, 0) << t;
+        EXPECT_LT(changed, 20 * 80) << t << ": the rest is the plain console";
+        captions.insert(band);
+    }
+    EXPECT_EQ(captions.size(), 6u);
 }
 
 } // namespace

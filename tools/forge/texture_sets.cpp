@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/forge/freetype_raster.h"
 #include "tools/forge/palette.h"
 
 namespace forge {
@@ -85,8 +86,28 @@ void plating(Tex& t, const TextureSetSpec& s, uint32_t seed, int w, int h) {
     rivets(t, w / 2, h / 2, 4);
 }
 
+// The name of the screen a console opens, on a dark plate under its lights. The console
+// alcoves are 80 wide and their walls start at texel 0, so the plate keeps to columns 2..77.
+void console_caption(Tex& t, int number) {
+    static const char* const names[] = {"GALAXY", "FLIGHT",   "COMBAT",
+                                        "CARGO",  "TELEPORT", "AUTOMAP"};
+    static const FontFace face(dejavu_font("DejaVuSans-Bold.ttf"), 12);
+    const TextMask text = render_text(face, names[number - kTexConsoleGalaxyMap]);
+    t.panel(2, 102, 76, 20, 0.15f, kPaletteRowDim);
+    const int x0 = 40 - text.width / 2, y0 = 112 - text.height / 2;
+    for (int y = 0; y < text.height; ++y)
+        for (int x = 0; x < text.width; ++x)
+            if (text.at(x, y) >= 128) t.fill(x0 + x, y0 + y, 1, 1, 0.95f, kPaletteRowYellow);
+}
+
+bool captioned_console(int number) {
+    return number >= kTexConsoleGalaxyMap && number <= kTexConsoleAutomap;
+}
+
 void paint(Tex& t, int number, const TextureSetSpec& s) {
-    const uint32_t seed = s.seed * 131u + uint32_t(number);
+    // The captioned consoles are the plain console's face under their captions.
+    const uint32_t seed =
+        s.seed * 131u + uint32_t(captioned_console(number) ? int(kTexConsole) : number);
     const int m = s.main_row, a = s.accent_row, l = s.light_row;
     switch (number) {
     case kTexFloorPlate:
@@ -191,6 +212,12 @@ void paint(Tex& t, int number, const TextureSetSpec& s) {
             }
         break;
     case kTexConsole:
+    case kTexConsoleGalaxyMap:
+    case kTexConsoleFlight:
+    case kTexConsoleCombat:
+    case kTexConsoleCargo:
+    case kTexConsoleTeleport:
+    case kTexConsoleAutomap:
         grain(t, 0.35f, 0.06f, seed, m);
         t.panel(8, 16, 112, 56, 0.2f, kPaletteRowDim);
         for (int y = 20; y < 68; ++y)
@@ -202,6 +229,7 @@ void paint(Tex& t, int number, const TextureSetSpec& s) {
             }
         for (int k = 0; k < 6; ++k)
             t.panel(12 + 18 * k, 88, 12, 10, 0.8f, k & 1 ? l : kPaletteRowRed);
+        if (captioned_console(number)) console_caption(t, number);
         break;
     case kTexConsoleUpper:
         plating(t, s, seed, 128, 32);

@@ -30,6 +30,13 @@ enum DeckTexture : int {
     kTexConsole = 20,
     kTexConsoleUpper = 21,
     kTexConsoleTop = 22,
+    // The own ship's consoles, each captioned with the screen it opens.
+    kTexConsoleGalaxyMap = 23,
+    kTexConsoleFlight = 24,
+    kTexConsoleCombat = 25,
+    kTexConsoleCargo = 26,
+    kTexConsoleTeleport = 27,
+    kTexConsoleAutomap = 28,
     kTexPodFloor = 30,
     kTexPodCeiling = 31,
     kTexPodWall = 32,
