@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "game/deck/shell/overlay_screens.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/shell/startup.h"
+#include "game/pc/ail.h"
+#include "game/pc/cdrom.h"
 #include "game/pc/headless/headless_backend.h"
 #include "game/pc/input_script.h"
 #include "game/pc/keyboard.h"
@@ -21,6 +24,7 @@
 #include "game/pc/video.h"
 #include "game/platform/heap.h"
 #include "game/platform/input_block.h"
+#include "game/platform/sound.h"
 #include "game/space/campaign/fleet.h"
 #include "game/space/campaign/ships.h"
 #include "tests/game/fixture.h"
@@ -45,6 +49,16 @@ class Startup : public GameTest {
             return p == game / "vant" || p == game / "quorhub" || p == game / "DISC" ||
                    (p.parent_path() == game / "PACS" && p.stem() == "STARS");
         });
+    }
+
+    // A soundfont the music driver finds; with nobody listening it is never loaded.
+    void use_music() {
+        const fs::path soundfont = dir_ / "GM.SF2";
+        pc::PcConfig config = small_pc();
+        config.sound.soundfont = soundfont.string();
+        reset(config);
+        link_game_files();
+        std::ofstream(soundfont) << "sf2";
     }
 
     int run(std::vector<std::string> args, std::vector<pc::ScriptEvent> script = {},
@@ -118,6 +132,43 @@ TEST_F(Startup, NoArgumentsReadsMapZulAndAQuitEndsWithTheThanks) {
     EXPECT_EQ(g_heap_memory_handle, 0u);
     EXPECT_FALSE(input_block_loaded()) << "the module's memory was given back";
     EXPECT_FALSE(fs::exists(dir_ / "MONSDATA.TMP"));
+}
+
+// The title has the first music track; the deck has the disc alone; the exit block stops the
+// disc and unlocks its door, and the sound system is shut down after the game has left.
+TEST_F(Startup, TheTitleHasItsMusicTheDeckTheDiscAndTheWayOutStopsBoth) {
+    use_music();
+    pc::cdrom_insert_disc(pc::make_disc(200, {3000, 3000}));
+    struct Seen {
+        bool title_looked = false, title_music = false;
+        bool deck_looked = false, deck_music = true, deck_disc = false, deck_door = false;
+    };
+    static Seen seen;
+    seen = Seen{};
+    int watcher = pc::timer_register([](uint32_t) {
+        const uint64_t now = pc::machine_ticks();
+        if (now >= 200 && !seen.title_looked) {
+            seen.title_looked = true;
+            seen.title_music = g_music_sequence != 0 && g_music_track == 0 &&
+                               pc::AIL_sequence_status(g_music_sequence) == pc::kSoundPlaying;
+        }
+        if (now >= 1500 && !seen.deck_looked) {
+            seen.deck_looked = true;
+            seen.deck_music = g_music_sequence != 0;
+            seen.deck_disc = pc::cdrom_state().playing;
+            seen.deck_door = pc::cdrom_state().door_locked;
+        }
+    });
+    pc::timer_start(watcher);
+    EXPECT_EQ(run({}, {at(1600, quit())}), 0);
+    ASSERT_TRUE(seen.deck_looked);
+    EXPECT_TRUE(seen.title_music);
+    EXPECT_FALSE(seen.deck_music) << "the deck plays the disc only";
+    EXPECT_TRUE(seen.deck_disc);
+    EXPECT_TRUE(seen.deck_door);
+    EXPECT_FALSE(pc::cdrom_state().playing);
+    EXPECT_FALSE(pc::cdrom_state().door_locked);
+    EXPECT_EQ(pc::AIL_allocate_sequence_handle(g_midi_driver), 0u) << "shut down";
 }
 
 TEST_F(Startup, MissingOrDamagedSineTable) {
@@ -235,11 +286,21 @@ TEST_F(Startup, JoystickQuestionTakesOnlyItsKeys) {
 }
 
 TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
+    use_music();
     static uint64_t died_at = 0;
     static uint64_t new_game_at = 0;
     static int stage = 0;
+    static bool lament = false, music_in_new_game = true;
+    static std::vector<uint8_t> gover;
     died_at = new_game_at = 0;
     stage = 0;
+    lament = false;
+    music_in_new_game = true;
+    {
+        std::ifstream f(dir_ / "SOUNDS" / "GOVER.XMI", std::ios::binary);
+        gover.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    ASSERT_FALSE(gover.empty());
     // A watcher on the PC's clock kills the player in the main loop and notes the new game.
     int watcher = pc::timer_register([](uint32_t) {
         uint64_t now = pc::machine_ticks();
@@ -251,6 +312,11 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
         } else if (stage == 1 && g_energy == 500) {
             stage = 2;
             new_game_at = now;
+            music_in_new_game = g_music_sequence != 0;
+        } else if (stage == 1 && g_music_sequence != 0 && !lament) {
+            lament = std::memcmp(pc::host(g_music_image, uint32_t(gover.size())), gover.data(),
+                                 gover.size()) == 0 &&
+                     pc::AIL_sequence_status(g_music_sequence) == pc::kSoundPlaying;
         }
     });
     pc::timer_start(watcher);
@@ -259,6 +325,8 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
     EXPECT_EQ(said(), "\nThanks for playing Quor Vant.\n");
     ASSERT_EQ(stage, 2);
     EXPECT_GE(new_game_at - died_at, 450u) << "the defeat screen waits 450 ticks without a key";
+    EXPECT_TRUE(lament) << "the defeat screen plays its own track";
+    EXPECT_FALSE(music_in_new_game) << "and the new game stops it";
     // The new game's 101 with a pending point of damage shows 100 from its first frame.
     EXPECT_EQ(g_health, 100);
     EXPECT_EQ(g_health_change, 0);
@@ -270,11 +338,14 @@ TEST_F(Startup, DeathShowsTheDefeatScreenForItsTimeAndStartsANewGame) {
 // enemy's last pad), the galaxy map (the fleet's last step) and in-system flight (The Black
 // Ship's shot with nothing left to steal). The new game's deck must run in the deck's mode:
 // in another, boarders would take the ship's devices instead of the deck's.
+// On the way the player hears the defeat's lament, or after a victory the opening's music.
 TEST_F(Startup, EveryRoadIntoANewGameStartsItsDeckInTheDecksMode) {
     enum Road { DeathOnTheDeck, Victory, FleetAtTheEnd, DeathInSpace };
     static Road road;
     static int stage;
     static int32_t mode_when_taken;
+    static std::map<std::string, std::vector<uint8_t>> tracks;
+    static std::string last_heard;
     // From the start to the galaxy map's console (the pointer parked at its corner), and on
     // from the map to the FLIGHT button.
     const std::string to_the_map = "452 key ESC\n480 mouse move -512 0\n"
@@ -329,12 +400,23 @@ TEST_F(Startup, EveryRoadIntoANewGameStartsItsDeckInTheDecksMode) {
                 black->weapon_charge = 0xFF;
             }
         }
+        // The last track heard before the new game: the defeat's lament or the victory's.
+        if (stage == 1 && g_music_sequence != 0)
+            for (const auto& [name, bytes] : tracks)
+                if (std::memcmp(pc::host(g_music_image, uint32_t(bytes.size())), bytes.data(),
+                                bytes.size()) == 0)
+                    last_heard = name;
         if (stage == 1 && g_energy == 500) stage = 2;
     };
+    for (const char* name : {"GOVER", "INTRO"}) {
+        std::ifstream t(fs::path(VANT_GAMEDIR) / "SOUNDS" / (std::string(name) + ".XMI"),
+                        std::ios::binary);
+        tracks[name].assign(std::istreambuf_iterator<char>(t), {});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        reset(small_pc());
-        link_game_files();
+        use_music();
+        last_heard.clear();
         write_file("PACS/STARS.DAT", stars);
         std::vector<pc::ScriptEvent> events;
         std::string error;
@@ -350,6 +432,7 @@ TEST_F(Startup, EveryRoadIntoANewGameStartsItsDeckInTheDecksMode) {
         EXPECT_EQ(g_game_mode, 0) << "the new game's deck";
         EXPECT_EQ(g_health, 100) << "its passes ran";
         EXPECT_EQ(g_deck_ship_type, 13);
+        EXPECT_EQ(last_heard, c.road == Victory ? "INTRO" : "GOVER");
     }
 }
 
