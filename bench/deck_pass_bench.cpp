@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/forged_files.h"
+#include "bench/headless_game.h"
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/run_game.h"
 #include "game/deck/shell/startup.h"
@@ -106,42 +107,25 @@ void BM_DeckPass(benchmark::State& state) {
     const fs::path cwd = fs::current_path();
     fs::current_path(work);
     for (auto _ : state) {
-        // Past the title, the player turns left for good.
-        std::vector<pc::ScriptEvent> script;
-        std::string error;
-        pc::parse_input_script("452 key ESC\n+20 key down LEFT\n", &script, &error);
-        // The deck comes up near tick 460 and makes a pass every 3 ticks; the game is asked to
-        // end when the timed passes are well behind it.
-        pc::HeadlessBackend backend(std::move(script),
-                                    460 + 3 * (kWarmPasses + kTimedPasses) + 300);
-        pc::PcConfig config;
-        config.memory.extended = 48u << 20;
-        config.sound.enabled = false;
-        pc::set_backend(&backend);
-        pc::reset_pc(config);
-        pc::set_game_directory(".");
-        pc::set_quit_handler([] {
-            if (g_exit_armed) exit_game();
-        });
+        // Past the title, the player turns left for good. The deck comes up near tick 460
+        // and makes a pass every 3 ticks; the game is asked to end when the timed passes are
+        // well behind it.
         g_timing = {};
-        const int watch = pc::timer_register([](uint32_t) {
-            g_health = 101; // the monsters' attacks never end the timed passes in defeat
-            if (g_timing.done) return;
-            if (g_timing.first == 0 && g_frame_counter >= kWarmPasses) {
-                g_timing.first = g_frame_counter;
-                g_timing.start = Clock::now();
-            } else if (g_timing.first != 0 && g_frame_counter >= g_timing.first + kTimedPasses) {
-                g_timing.end = Clock::now();
-                g_timing.done = true;
-            }
-        });
-        pc::timer_start(watch);
-        reset_startup_state();
-        char name[] = "vant", map[] = "BUSIEST";
-        std::string textures = deck.textures;
-        char* argv[] = {name, map, textures.data()};
-        game_main(3, argv);
-        pc::set_backend(nullptr);
+        bench::run_headless_game(
+            "452 key ESC\n+20 key down LEFT\n", 460 + 3 * (kWarmPasses + kTimedPasses) + 300,
+            [](uint32_t) {
+                g_health = 101; // the monsters' attacks never end the timed passes in defeat
+                if (g_timing.done) return;
+                if (g_timing.first == 0 && g_frame_counter >= kWarmPasses) {
+                    g_timing.first = g_frame_counter;
+                    g_timing.start = Clock::now();
+                } else if (g_timing.first != 0 &&
+                           g_frame_counter >= g_timing.first + kTimedPasses) {
+                    g_timing.end = Clock::now();
+                    g_timing.done = true;
+                }
+            },
+            {"BUSIEST", deck.textures});
         if (!g_timing.done) {
             state.SkipWithError("the deck never ran its passes");
             break;
