@@ -4,6 +4,7 @@
 
 #include "game/deck/shell/game_state.h"
 #include "game/deck/shell/overlay_screens.h"
+#include "game/deck/shell/startup.h"
 #include "game/pc/console.h"
 #include "game/platform/draw.h"
 #include "game/platform/maths.h"
@@ -414,6 +415,26 @@ TEST_F(Clips, TwoChannelsHaveRingsOneAfterTheOtherOfAtMostAMegabyte) {
     EXPECT_EQ(g_clip_frame_buffer, 0u);
     EXPECT_EQ(g_clip_channels_set_up, 0);
     free_clip_channels(); // nothing when not set up
+}
+
+TEST_F(Clips, ChannelsWithoutRoomEndTheGame) {
+    insert_disc();
+    struct Case {
+        const char* what;
+        uint32_t left; // bytes of the heap left free
+        bool frame_buffer;
+    } cases[] = {
+        {"no room for the frame buffer", kClipFrameBufferBytes - 1024, false},
+        {"no room for a ring", kClipFrameBufferBytes + 64, true},
+    };
+    for (const Case& c : cases) {
+        heap_release();
+        ASSERT_NE(heap_init(), 0u);
+        ASSERT_NE(heap_alloc(g_heap_free - c.left), 0u) << c.what;
+        EXPECT_THROW(init_clip_channels(8), ExitGameSignal) << c.what;
+        EXPECT_EQ(g_clip_frame_buffer != 0, c.frame_buffer) << c.what;
+        EXPECT_EQ(g_clip_channels_set_up, 0) << c.what;
+    }
 }
 
 TEST_F(Clips, AClipNotOnTheDiscIsNeverShown) {
