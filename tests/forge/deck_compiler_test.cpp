@@ -205,6 +205,38 @@ TEST_F(ForgedDecks, ShipDecksCarryPodsMonstersAndTheDarkPadsLeadOn) {
         EXPECT_TRUE(MapView{deck(p)}.room_types().count(9)) << p;
 }
 
+// The pod's faces are on the block and its column only: the walls behind them (no room on
+// the other side) keep the alcove's wall, so an emptied alcove shows no pod.
+TEST_F(ForgedDecks, APodsFacesAreOnItsBlockAndColumnNotOnTheWallBehind) {
+    for (const char* p : {"MAP.ZUL", "SPAM\\IMP\\SCOUT1.ZUL", "SPAM\\VARG\\TOWER.ZUL"}) {
+        const Bytes b = deck(p);
+        const MapView m{b};
+        const DeckMapHeader h = m.header();
+        int faces = 0, behind = 0;
+        for (uint32_t s = 0; s < h.segment_count; ++s) {
+            const uint32_t o = m.entry(h.segment_table, s);
+            const int n = m.at<uint8_t>(o) & 7;
+            const MapSector sec = m.sector(m.at<uint16_t>(o + 2) & 0x3FF);
+            if (sec.room_type < 16 || sec.room_type > 87 || ((sec.room_type - 16) & 3) > 1)
+                continue;
+            const int own = ((sec.room_type - 16) & 3) == 0 ? 34 : 35;
+            for (int e = 0; e < n; ++e) {
+                const MapEdge edge = m.at<MapEdge>(o + 6 + 2 * uint32_t(n) + 4 * uint32_t(e));
+                if (edge.side == 0xFFFF) continue;
+                const MapSide side = m.at<MapSide>(h.side_array + 16 * (edge.side & 0x7FFFu));
+                if (edge.neighbour < 0) {
+                    EXPECT_EQ(side.lower_texture, 32) << p << " segment " << s;
+                    ++behind;
+                } else if (side.lower_texture == own) {
+                    ++faces;
+                }
+            }
+        }
+        EXPECT_GE(behind, 36) << p;
+        EXPECT_GE(faces, 18 * 3) << p;
+    }
+}
+
 TEST(DeckCompiler, SplitsAConcaveRoomAndJoinsNeighboursAcrossTJunctions) {
     forge::DeckSource d;
     d.path = "T.ZUL";

@@ -117,4 +117,39 @@ TEST(TextureSets, EachCaptionedConsoleShowsItsOwnCaptionInTheVisibleColumns) {
     EXPECT_EQ(captions.size(), 6u);
 }
 
+// A pod must read as a pod on every deck: its block, top and level column are the same in
+// every set; each face of the block (64 columns from
+// its corner) holds the whole capsule; the column shows one lit band per level (16 rows).
+TEST(TextureSets, APodLooksTheSameOnEveryDeckAndItsColumnCountsLevels) {
+    const Bytes first = make_deck_texture_set(texture_sets()[0]);
+    auto texture = [](const Bytes& set, int t) {
+        return Bytes(set.begin() + t * 16384, set.begin() + (t + 1) * 16384);
+    };
+    for (const TextureSetSpec& spec : texture_sets()) {
+        const Bytes set = make_deck_texture_set(spec);
+        for (int t : {kTexPedestalWall, kTexPedestalTop, kTexColumn})
+            EXPECT_EQ(texture(set, t), texture(first, t)) << spec.dos_path << " texture " << t;
+    }
+    int glow = 0, body = 0, repeated = 0;
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 64; ++c) {
+            const uint8_t v = texel(first, kTexPedestalWall, r, c);
+            glow += (v & 0xF0) == 0xB0 && (v & 15) >= 10;
+            body += (v & 0xF0) == 0x90;
+            repeated += v == texel(first, kTexPedestalWall, r, c + 64);
+        }
+    EXPECT_GT(glow, 600) << "the rim and the capsule's bands";
+    EXPECT_GT(body, 1500) << "the capsule";
+    EXPECT_EQ(repeated, 64 * 128);
+    // The capsule stands clear of the face's sides: the outer columns are ground.
+    for (int r = 8; r < 124; ++r)
+        for (int c : {0, 1, 62, 63})
+            EXPECT_NE(texel(first, kTexPedestalWall, r, c) & 0xF0, 0x90) << r << "," << c;
+    for (int level = 0; level < 8; ++level)
+        for (int c = 0; c < 128; c += 5) {
+            EXPECT_EQ(texel(first, kTexColumn, 16 * level + 8, c) & 0xF0, 0xB0) << level;
+            EXPECT_LE(texel(first, kTexColumn, 16 * level, c) & 15, 4) << level;
+        }
+}
+
 } // namespace

@@ -255,7 +255,9 @@ Bytes Compiler::compile() {
             side.first_point = uint16_t(a);
             side.second_point = uint16_t(b);
             side.direction = wall_direction(points[size_t(a)], points[size_t(b)]);
-            side.lower_texture = uint8_t(face->wall_texture);
+            side.lower_texture =
+                uint8_t(other_room < 0 && face->solid_texture >= 0 ? face->solid_texture
+                                                                   : face->wall_texture);
             side.upper_texture = uint8_t(face->upper_texture);
             side.trigger = 0xFF;
             if (other_room >= 0) {

@@ -247,8 +247,10 @@ DeckSource generate_deck(const DeckPlan& plan) {
         p.floor = floor - 64;
         p.room_type = 16 + 4 * group;
         p.linked = f.name;
+        // The pod's faces only on the block: the wall behind it stays the alcove's.
         p.floor_texture = 33;
         p.wall_texture = 34;
+        p.solid_texture = c.solid_texture = 32;
         c.name = g + "column";
         c.polygon = rect(a + 96, std::min(y(112), y(128)), a + 112, std::max(y(112), y(128)));
         c.floor = floor - 8;

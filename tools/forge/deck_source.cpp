@@ -69,6 +69,8 @@ void parse_room(DeckSource& deck, LineReader& in) {
             room.wall_texture = in.number();
         else if (key == "uppertex")
             room.upper_texture = in.number();
+        else if (key == "solidtex")
+            room.solid_texture = in.number();
         else if (key == "health")
             room.health_change = in.number();
         else if (key == "scroll") {

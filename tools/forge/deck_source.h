@@ -20,6 +20,7 @@ struct DeckRoom {
     int light = 200;
     int room_type = 0;
     int floor_texture = 1, ceiling_texture = 2, wall_texture = 3, upper_texture = 3;
+    int solid_texture = -1; // the walls with no room behind them; -1: wall_texture
     int health_change = 0;
     uint8_t floor_scroll_u = 0, floor_scroll_v = 0;
     bool animated = false;

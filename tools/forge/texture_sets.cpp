@@ -104,6 +104,64 @@ bool captioned_console(int number) {
     return number >= kTexConsoleGalaxyMap && number <= kTexConsoleAutomap;
 }
 
+// A pod stands alike on every deck, whatever the deck is built of: a dark pedestal whose
+// faces carry the capsule the cargo screen shows a pod as, ringed in cyan, and a level column
+// of cyan bands. A side shows its texture from its corner and two rows a unit from its top,
+// so every 64 columns hold a whole capsule and each band of the column is one level (8 units).
+void pod_stand(Tex& t, int number) {
+    constexpr uint32_t kPodSeed = 0x90D;
+    constexpr int kGlow = kPaletteRowCyan, kBody = kPaletteRowSteel, kGround = kPaletteRowDim;
+    grain(t, 0.28f, 0.06f, kPodSeed + uint32_t(number), kGround);
+    if (number == kTexColumn) {
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool band = (y & 15) >= 3 && (y & 15) < 13;
+                const float round = std::sin(float(x & 15) / 15.0f * 3.14159f);
+                t.v(x, y) = band ? 0.6f + 0.35f * round : 0.18f;
+                if (band) t.set_row(x, y, kGlow);
+            }
+        return;
+    }
+    if (number == kTexPedestalTop) {
+        // A lattice of glints, whole wherever the top's corner falls.
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                if ((x & 15) == 0 || (y & 15) == 0) t.v(x, y) = 0.45f, t.set_row(x, y, kBody);
+                if ((x & 15) >= 7 && (x & 15) < 10 && (y & 15) >= 7 && (y & 15) < 10)
+                    t.v(x, y) = 0.95f, t.set_row(x, y, kGlow);
+            }
+        return;
+    }
+    // The face: a cyan rim along the top, then the capsule standing in each 64 columns.
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float ux = float(x & 63) + 0.5f - 32.0f, uy = float(y) / 2.0f;
+            if (y < 6) {
+                t.v(x, y) = 0.92f, t.set_row(x, y, kGlow);
+                continue;
+            }
+            if (y >= kSide - 4) t.v(x, y) = 0.12f;
+            // A capsule 26 units across, straight from 22 to 42 units down, rounded ends.
+            constexpr float r = 13.0f, top = 22.0f, bottom = 42.0f;
+            const float cy = std::clamp(uy, top, bottom);
+            const float d = std::sqrt(ux * ux + (uy - cy) * (uy - cy));
+            if (d > r + 1.0f) continue;
+            if (d > r) {
+                t.v(x, y) = 0.08f;
+                continue;
+            }
+            const float lit = std::sqrt(std::max(0.0f, 1.0f - (ux * ux) / (r * r)));
+            t.v(x, y) = 0.35f + 0.5f * lit - (ux > 0 ? 0.1f * ux / r : 0.0f);
+            t.set_row(x, y, kBody);
+            const float band = std::fabs(uy - 32.0f);
+            if (band < 3.0f || std::fabs(uy - top) < 1.0f || std::fabs(uy - bottom) < 1.0f)
+                t.v(x, y) = 0.7f + 0.25f * lit, t.set_row(x, y, kGlow);
+        }
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 64; x < kSide; ++x)
+            t.v(x, y) = t.v(x - 64, y), t.set_row(x, y, t.row[y * kSide + x - 64]);
+}
+
 void paint(Tex& t, int number, const TextureSetSpec& s) {
     // The captioned consoles are the plain console's face under their captions.
     const uint32_t seed =
@@ -250,20 +308,9 @@ void paint(Tex& t, int number, const TextureSetSpec& s) {
         plating(t, s, seed, 32, 64);
         break;
     case kTexPedestalTop:
-        grain(t, 0.6f, 0.08f, seed, a);
-        t.panel(16, 16, 96, 96, 0.7f, l);
-        break;
     case kTexPedestalWall:
-        plating(t, s, seed, 16, 32);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                if ((y & 31) < 3) t.set_row(x, y, l), t.v(x, y) = 0.9f;
-        break;
     case kTexColumn:
-        grain(t, 0.5f, 0.05f, seed, a);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                t.v(x, y) += 0.3f * std::sin(float(x & 15) / 16.0f * 3.14159f) - 0.1f;
+        pod_stand(t, number);
         break;
     case kTexPadFloor:
         grain(t, 0.3f, 0.06f, seed, kPaletteRowDim);
