@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint64_t kShowPeriodUs = 16667;
 constexpr int kMaxCatchUpTicks = 64;
+// A release the game has not yet seen the press of waits at most this long.
+constexpr uint64_t kLongestHeldReleaseUs = 250000;
 
 struct Timer {
     TimerCallback callback = nullptr;
@@ -34,6 +36,9 @@ struct MachineState {
     bool in_quit_handler = false;
     std::vector<InputEvent> injected;
     std::vector<InputEvent> incoming;
+    std::vector<InputEvent> held_releases;
+    uint32_t status_reads_at_press[3] = {};
+    uint64_t pressed_at[3] = {};
     uint64_t last_show = 0;
     bool shown_once = false;
     std::string capture_dir;
@@ -96,6 +101,37 @@ void deliver_ticks(uint64_t now) {
     }
 }
 
+// The game samples the buttons once a tick: a press and its release in one batch of host
+// events (a quick tap, a synthetic click) would come and go unseen. A release waits until the
+// driver's status has been read since its press; later events of that button wait with it.
+void dispatch_keeping_presses_seen(const std::vector<InputEvent>& events) {
+    auto& s = m();
+    std::vector<InputEvent> batch;
+    batch.swap(s.held_releases);
+    batch.insert(batch.end(), events.begin(), events.end());
+    const uint64_t now = now_us();
+    uint8_t waiting = 0;
+    for (const InputEvent& e : batch) {
+        const bool button = e.kind == InputEvent::Kind::MouseButton && e.code < 3;
+        const uint8_t bit = button ? uint8_t(1u << e.code) : 0;
+        if (button && (waiting & bit)) {
+            s.held_releases.push_back(e);
+            continue;
+        }
+        if (button && !e.down && mouse_status_reads() == s.status_reads_at_press[e.code] &&
+            now - s.pressed_at[e.code] < kLongestHeldReleaseUs) {
+            waiting |= bit;
+            s.held_releases.push_back(e);
+            continue;
+        }
+        if (button && e.down) {
+            s.status_reads_at_press[e.code] = mouse_status_reads();
+            s.pressed_at[e.code] = now;
+        }
+        dispatch(e);
+    }
+}
+
 } // namespace
 
 void set_backend(Backend* backend) {
@@ -136,7 +172,7 @@ static void deliver_input_and_ticks() {
         s.incoming.insert(s.incoming.end(), s.injected.begin(), s.injected.end());
         s.injected.clear();
     }
-    for (const InputEvent& e : s.incoming) dispatch(e);
+    dispatch_keeping_presses_seen(s.incoming);
     s.in_interrupt = true;
     keyboard_deliver(now_us());
     s.in_interrupt = false;

@@ -14,6 +14,7 @@ struct MouseState {
     int64_t motion_x = 0, motion_y = 0;
     uint16_t presses[3] = {};
     uint16_t press_x[3] = {}, press_y[3] = {};
+    uint32_t status_reads = 0;
 };
 
 MouseState& ms() {
@@ -106,7 +107,12 @@ uint16_t mouse_button_press_data(uint16_t button, uint16_t* presses, uint16_t* x
     *x = s.press_x[button];
     *y = s.press_y[button];
     s.presses[button] = 0;
+    ++s.status_reads;
     return s.buttons;
+}
+
+uint32_t mouse_status_reads() {
+    return ms().status_reads;
 }
 
 void mouse_motion_counters(int16_t* dx, int16_t* dy) {

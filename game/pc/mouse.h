@@ -17,6 +17,8 @@ uint16_t mouse_driver_reset(uint16_t* buttons);
 // 05h: button status now; presses of `button` since the last call (then cleared) and the
 // position at the last press.
 uint16_t mouse_button_press_data(uint16_t button, uint16_t* presses, uint16_t* x, uint16_t* y);
+// How many times the game has read the button status (05h) since the driver was reset.
+uint32_t mouse_status_reads();
 // 0Bh: motion counters since the last call (consumed), as the driver's signed 16-bit values.
 void mouse_motion_counters(int16_t* dx, int16_t* dy);
 

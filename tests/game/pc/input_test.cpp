@@ -6,6 +6,7 @@
 #include "game/pc/keyboard.h"
 #include "game/pc/machine.h"
 #include "game/pc/memory.h"
+#include "game/pc/mouse.h"
 #include "game/pc/ports.h"
 #include "tests/game/fixture.h"
 
@@ -55,6 +56,54 @@ TEST_F(PcInput, TicksAreDeliveredByTheVirtualClock) {
     pc::timer_stop(timer);
     pc::idle();
     EXPECT_EQ(ticks, 10);
+}
+
+pc::InputEvent button_event(int button, bool down) {
+    pc::InputEvent e(pc::InputEvent::Kind::MouseButton);
+    e.code = uint8_t(button);
+    e.down = down;
+    return e;
+}
+
+uint16_t read_buttons(uint16_t* presses) {
+    uint16_t x = 0, y = 0;
+    return pc::mouse_button_press_data(0, presses, &x, &y);
+}
+
+// A quick click arrives as a press and a release in one batch of host events: the game, which
+// samples the buttons, must still see the button down once.
+TEST_F(PcInput, AClickWithinOneBatchIsSeenDownBeforeItsRelease) {
+    uint16_t presses = 0;
+    pc::inject_event(button_event(0, true));
+    pc::inject_event(button_event(0, false));
+    pc::inject_event(button_event(1, true));
+    pc::pump();
+    EXPECT_EQ(read_buttons(&presses), 3) << "left still down, right pressed alongside";
+    EXPECT_EQ(presses, 1);
+    pc::pump();
+    EXPECT_EQ(read_buttons(&presses), 2) << "the release follows the read";
+    EXPECT_EQ(presses, 0);
+    // Two clicks in one batch: the second waits behind the first's release.
+    pc::inject_event(button_event(0, true));
+    pc::inject_event(button_event(0, false));
+    pc::inject_event(button_event(0, true));
+    pc::inject_event(button_event(0, false));
+    int seen_down = 0;
+    for (int i = 0; i < 4; ++i) {
+        pc::pump();
+        seen_down += read_buttons(&presses) & 1;
+    }
+    EXPECT_EQ(seen_down, 2) << "each click seen down once";
+    EXPECT_EQ(read_buttons(&presses) & 1, 0);
+}
+
+TEST_F(PcInput, AnUnreadPressIsReleasedAfterAQuarterSecond) {
+    uint16_t presses = 0;
+    pc::inject_event(button_event(0, true));
+    pc::inject_event(button_event(0, false));
+    for (int i = 0; i < 14; ++i) pc::idle(); // 306 ms of virtual time, nobody reading
+    EXPECT_EQ(read_buttons(&presses), 0) << "the game not reading holds no button down";
+    EXPECT_EQ(presses, 1) << "the press still counted";
 }
 
 TEST(InputScript, ParsesEveryCommandAndNamesTheBadLine) {
