@@ -130,6 +130,19 @@ void draw_system_map() {
     g_clip_window = {0, 0, 639, 479};
 }
 
+// The bank's pictures are made for the teleport screen's frames, smaller than the picture
+// area: centred in it, where the clips are centred too.
+uint32_t ship_picture_place(int32_t type) {
+    const HeapHandle bank = *pack_slot(kAllShipsSlot);
+    BifEntry entry;
+    if (bank == 0 || !bif_image(heap_pointer(bank), heap_entry(bank)->size & kHeapSizeMask,
+                                uint32_t(type), &entry))
+        return at(200, 24);
+    const int32_t dx = std::max(0, kPictureWidth - int32_t(entry.width)) / 2;
+    const int32_t dy = std::max(0, kPictureHeight + 1 - int32_t(entry.height)) / 2;
+    return at(200 + dx, 24 + dy);
+}
+
 void medium_ink(uint8_t ink) {
     g_font = g_font_medium;
     g_text_colour = ink;
@@ -408,7 +421,7 @@ void show_ew_target() {
     draw_text(g_ship_type_names[type], text_at(std::max(0, (640 - w) / 2), 182));
     // The picture area holds no frame of a clip before the picture.
     clear_area(at(200, 24), kPictureWidth, kPictureHeight + 1);
-    draw_image_opaque(uint32_t(type), *pack_slot(kAllShipsSlot), at(200, 24));
+    draw_image_opaque(uint32_t(type), *pack_slot(kAllShipsSlot), ship_picture_place(type));
     g_clip_on_show = -1;
     stop_clip_channel(kEwClipChannel);
     int32_t v = game_rand() & 3;

@@ -229,6 +229,28 @@ TEST_F(WarfareTest, AClipLargerThanThePictureAreaSetsTheScreenUpAgainWhenItEnds)
     }
 }
 
+TEST_F(WarfareTest, TheShipsPictureStandsInTheMiddleOfThePictureArea) {
+    const HeapHandle bank = *pack_slot(kAllShipsSlot);
+    for (const int32_t type : {0, 6, 11}) {
+        ShipRecord* ship = enemy(type);
+        show(1);
+        BifEntry entry;
+        ASSERT_TRUE(bif_image(heap_pointer(bank), heap_entry(bank)->size & kHeapSizeMask,
+                              uint32_t(type), &entry));
+        const int32_t left = 200 + (240 - entry.width) / 2, top = 24 + (136 - entry.height) / 2;
+        int outside = 0, inside = 0;
+        for (int32_t y = 24; y < 160; ++y)
+            for (int32_t x = 200; x < 440; ++x) {
+                const bool in =
+                    x >= left && x < left + entry.width && y >= top && y < top + entry.height;
+                (in ? inside : outside) += back_buffer()[y * 640 + x] != 0;
+            }
+        EXPECT_EQ(outside, 0) << type;
+        EXPECT_GT(inside, 100) << type;
+        remove_ship_from_system(ship);
+    }
+}
+
 TEST_F(WarfareTest, TheShownTypeIsTheDisguiseWhileTheImposterRunsAndIsMarkedKnown) {
     std::memset(g_game_state.known_disguises, 0, 16);
     ShipRecord* masked = enemy(5);
