@@ -333,6 +333,51 @@ TEST_F(SpaceTest, AListWithNoRecordToHeadItIsLetGo) {
     EXPECT_EQ(g_player_target, 0u);
 }
 
+TEST_F(SpaceTest, StrongSystemsMeetUpToFourShipsAndFreeOnesOfAnyRace) {
+    make_galaxy(10);
+    add_ship(13);
+    g_current_system = 3; // Free
+    g_star_systems[3].strength = 12;
+    size_t most = 0;
+    bool races[3] = {};
+    for (int seed = 1; seed < 200; ++seed) {
+        g_ship_free_head = -1;
+        g_ship_high_water = 1;
+        g_random_state = uint8_t(seed);
+        g_star_systems[3].ships = kShipsEmptyGenerated;
+        populate_current_system();
+        const std::vector<int32_t> types = list_types();
+        EXPECT_LE(types.size(), 4u);
+        most = std::max(most, types.size());
+        for (int32_t t : types) {
+            ASSERT_LT(t, 12);
+            EXPECT_LT(t & 3, 3) << "encounters bring no stations";
+            races[t / 4] = true;
+        }
+    }
+    EXPECT_EQ(most, 4u);
+    EXPECT_TRUE(races[0] && races[1] && races[2]);
+}
+
+TEST_F(SpaceTest, ArrivingWhereTheFleetStaysMeetsTheBlackShip) {
+    make_galaxy(10);
+    add_ship(13);
+    g_current_system = 4;
+    for (uint8_t disabled : {0, 1}) {
+        g_ship_free_head = -1;
+        g_ship_high_water = 1;
+        g_black_ship_disabled = disabled;
+        g_star_systems[4].ships = kShipsDarkBeings;
+        populate_current_system();
+        ASSERT_EQ(list_types(), (std::vector<int32_t>{12}));
+        const ShipRecord* black = ship_by_index(player_ship()->next);
+        EXPECT_EQ(black->map_x, 0);
+        EXPECT_EQ(black->map_y, 0);
+        EXPECT_EQ(black->shields, disabled ? 0u : 999u);
+        EXPECT_EQ(g_star_systems[4].ships, generated_ships(player_ship()->next));
+    }
+}
+
 TEST_F(SpaceTest, TheBlackShipStandsAtTheCentre) {
     make_galaxy(10);
     add_ship(13);
