@@ -486,8 +486,9 @@ void update_flight_clips() {
     advance_clip();
     copy_clip_to_flight_view();
     // A destruction whose clip could not be shown at all (none on the disc) ended at once:
-    // the fleet goes on as after the clip.
-    if (g_clip_on_show < 0 && g_fleet_countdown == kFleetParked) {
+    // the fleet goes on as after the clip. A clip that did show (an explosion that took the
+    // destruction off the screen) has its own end first; the fleet goes on next frame.
+    if (shown < 0 && g_clip_on_show < 0 && g_fleet_countdown == kFleetParked) {
         g_fleet_countdown = 0;
         request_clip(0, kSunClip, 0);
         return;

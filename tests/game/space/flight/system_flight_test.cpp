@@ -1,6 +1,7 @@
 #include <string>
 
 #include "game/deck/shell/run_game.h"
+#include "game/deck/shell/startup.h"
 #include "game/platform/clips.h"
 #include "game/platform/input_block.h"
 #include "game/space/campaign/fleet.h"
@@ -175,6 +176,25 @@ TEST_F(FlightScreen, ADestructionWithoutItsClipLetsTheFleetGoOn) {
     g_fleet_countdown = 12;
     update_flight_clips();
     EXPECT_EQ(g_fleet_countdown, 12);
+}
+
+TEST_F(FlightScreen, AnExplosionEndingWhileTheFleetWaitsStillRunsItsSequence) {
+    // The bomb went off while the fleet waited for its destruction clip, which the explosion
+    // took off the screen: the explosion's end decides first, the fleet goes on after.
+    g_stasis_pieces = 0;
+    player->shields = 40;
+    g_fleet_countdown = kFleetParked;
+    g_clip_on_show = 1; // the explosion, ending now
+    update_flight_clips();
+    EXPECT_EQ(g_fleet_countdown, kFleetParked);
+    update_flight_clips();
+    EXPECT_EQ(g_fleet_countdown, 0) << "nothing on show: the fleet goes on";
+
+    player->shields = 0; // the bomb took the player's shields
+    g_fleet_countdown = kFleetParked;
+    g_clip_on_show = 1;
+    ready_for_the_space_death();
+    EXPECT_THROW(update_flight_clips(), LoseGameSignal);
 }
 
 TEST_F(FlightScreen, QuickKeysStartReadyDevicesWithTheirOwnRunTimes) {
