@@ -114,6 +114,10 @@ TEST(ArtPreviews, WritesEveryScreenSpriteSetHandAndItem) {
                 write_indexed_png(d + "/buttons_" + name + ".png", framed(s.draw(), screen),
                                   kScreenWidth, kScreenHeight);
     }
+    for (const SpaceScreen& screen : space_screens())
+        if (screen.picture)
+            write_indexed_png(d + "/buttons_" + screen.name + ".png",
+                              framed(screen.picture(), screen), kScreenWidth, kScreenHeight);
     // The image banks, every picture numbered as the game names it.
     for (const BankSpec& b : image_banks()) {
         std::string name = b.dos_path;

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "game/deck/shell/options_screen.h"
+#include "game/space/cargo/cargo_screen.h"
+#include "game/space/combat/cockpit.h"
+#include "game/space/warfare/electronic_warfare.h"
 #include "tests/forge/space_screen_buttons.h"
 #include "tools/forge/clip_scenes.h"
 #include "tools/forge/creatures.h"
@@ -100,6 +103,7 @@ TEST(ArtReadability, EverySpaceScreenButtonSaysWhatItDoesClearOfTheGamesDrawing)
     }
     const std::vector<IndexedImage> icons = icon_bank_images(), pods = pod_images();
     for (const SpaceScreen& screen : space_screens()) {
+        if (screen.picture) backgrounds[screen.name] = screen.picture();
         ASSERT_TRUE(backgrounds.count(screen.name)) << screen.name;
         const std::vector<uint8_t>& px = backgrounds[screen.name];
         for (const ScreenButton& b : screen.buttons) {
@@ -114,6 +118,68 @@ TEST(ArtReadability, EverySpaceScreenButtonSaysWhatItDoesClearOfTheGamesDrawing)
                     20)
                     << screen.name << ": " << b.what << ", icon " << b.icon;
             }
+        }
+    }
+}
+
+// The table above is the screens' own: every rectangle the game hit-tests is in it.
+TEST(ArtReadability, TheButtonTableHoldsEveryRectangleTheScreensHitTest) {
+    struct Source {
+        const char* screen;
+        const ButtonRect* rects;
+        int count;
+    };
+    const Source sources[] = {{"COMBASCR", g_combat_buttons, kCombatButtonCount},
+                              {"SCANSCR", g_ew_buttons, kEwButtonCount},
+                              {"PODSCRN", g_cargo_buttons, kCargoButtonCount},
+                              {"QUESTIONCARGO", g_cargo_confirm_buttons, 2}};
+    for (const Source& source : sources) {
+        const SpaceScreen* screen = nullptr;
+        for (const SpaceScreen& s : space_screens())
+            if (std::string(s.name) == source.screen) screen = &s;
+        ASSERT_NE(screen, nullptr) << source.screen;
+        for (int i = 0; i < source.count; ++i) {
+            const ButtonRect& r = source.rects[i];
+            bool listed = false;
+            for (const ScreenButton& b : screen->buttons)
+                listed = listed || (b.rect.x0 == r.x0 && b.rect.x1 == std::min(int(r.x1), 639) &&
+                                    b.rect.y0 == r.y0 && b.rect.y1 == r.y1);
+            EXPECT_TRUE(listed) << source.screen << " button " << i;
+        }
+    }
+}
+
+// The question box's answer faces lie wholly where a click gives that answer, in each of its
+// three places; the places between the faces answer nothing.
+TEST(ArtReadability, TheQuestionBoxsFacesLieWhereTheirAnswerIsTaken) {
+    const IndexedImage box = pod_images()[26];
+    for (const char* name : {"QUESTIONLOAD", "QUESTIONQUIT", "QUESTIONCARGO"}) {
+        for (const SpaceScreen& screen : space_screens()) {
+            if (std::string(screen.name) != name) continue;
+            const std::vector<uint8_t> px = screen.picture();
+            int x0 = kScreenWidth, y0 = kScreenHeight;
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x)
+                    if (px[size_t(y * kScreenWidth + x)] != 0)
+                        x0 = std::min(x0, x), y0 = std::min(y0, y);
+            // Cancel's face is steel, confirm's green: each pixel inside its answer.
+            int faces[2] = {0, 0};
+            for (int y = 0; y < box.height; ++y)
+                for (int x = 0; x < box.width; ++x) {
+                    const int row = box.pixels[size_t(y * box.width + x)] & 0xF0;
+                    const int answer = row == kPaletteRowSteel   ? 0
+                                       : row == kPaletteRowGreen ? 1
+                                                                 : -1;
+                    if (answer < 0) continue;
+                    ++faces[answer];
+                    const ScreenRect& r = screen.buttons[size_t(answer)].rect;
+                    EXPECT_TRUE(x0 + x >= r.x0 && x0 + x <= r.x1 && y0 + y >= r.y0 &&
+                                y0 + y <= r.y1)
+                        << name << ": " << screen.buttons[size_t(answer)].what << " at " << x << ","
+                        << y;
+                }
+            EXPECT_GT(faces[0], 500) << name;
+            EXPECT_GT(faces[1], 500) << name;
         }
     }
 }

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "tools/forge/deck_art.h"
+#include "tools/forge/pack_pix.h"
+
 namespace forge {
 
 struct ScreenRect {
@@ -26,10 +29,42 @@ struct ScreenButton {
 };
 
 struct SpaceScreen {
-    const char* name; // the background's file name without PACS\ and .PAC
+    const char* name; // the background's file name without PACS\ and .PAC, or the dialog's
     std::vector<ScreenButton> buttons;
     std::vector<ScreenRect> game_areas;
+    // A dialog the game puts together from bank images over the screen, instead of a file.
+    std::vector<uint8_t> (*picture)() = nullptr;
 };
+
+struct At {
+    int x, y;
+};
+
+// Images put down at their places on a black screen, colour 0 left through.
+inline std::vector<uint8_t> put_together(const std::vector<std::pair<IndexedImage, At>>& at) {
+    std::vector<uint8_t> px(size_t(kScreenWidth * kScreenHeight), 0);
+    for (const auto& [image, p] : at)
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (const uint8_t c = image.pixels[size_t(y * image.width + x)]; c != 0)
+                    px[size_t((p.y + y) * kScreenWidth + p.x + x)] = c;
+    return px;
+}
+
+// The pod dialog on the deck: the box, then absorb and take on it.
+inline std::vector<uint8_t> pod_dialog_picture() {
+    IndexedImage box, absorb, take;
+    deck_dialog_icon(157, &box);
+    deck_dialog_icon(158, &absorb);
+    deck_dialog_icon(159, &take);
+    return put_together({{box, {140, 144}}, {absorb, {144, 165}}, {take, {408, 165}}});
+}
+
+// The question box where the options screen asks about a load or a save, where it asks
+// about quitting, and where the cargo screen asks before a pod is discarded or consumed.
+template <int x, int y> std::vector<uint8_t> question_box_picture() {
+    return put_together({{pod_images()[26], {x, y}}});
+}
 
 inline const std::vector<SpaceScreen>& space_screens() {
     static const std::vector<SpaceScreen> screens = {
@@ -167,7 +202,19 @@ inline const std::vector<SpaceScreen>& space_screens() {
           {36, 291, 432, 449},
           {348, 603, 432, 449}}},
         {"PODSCRN",
-         {{{366, 442, 431, 451}, Face::GameIcon, "first action", 20, true},
+         {{{360, 425, 12, 107}, Face::Field, "cargo slot 1"},
+          {{424, 489, 12, 107}, Face::Field, "cargo slot 2"},
+          {{492, 557, 12, 107}, Face::Field, "cargo slot 3"},
+          {{560, 625, 12, 107}, Face::Field, "cargo slot 4"},
+          {{360, 425, 108, 203}, Face::Field, "cargo slot 5"},
+          {{424, 489, 108, 203}, Face::Field, "cargo slot 6"},
+          {{492, 557, 108, 203}, Face::Field, "cargo slot 7"},
+          {{560, 625, 108, 203}, Face::Field, "cargo slot 8"},
+          {{360, 425, 204, 299}, Face::Field, "cargo slot 9"},
+          {{424, 489, 204, 299}, Face::Field, "cargo slot 10"},
+          {{492, 557, 204, 299}, Face::Field, "cargo slot 11"},
+          {{560, 625, 204, 299}, Face::Field, "cargo slot 12"},
+          {{366, 442, 431, 451}, Face::GameIcon, "first action", 20, true},
           {{450, 534, 431, 451}, Face::GameIcon, "second action", 21, true},
           {{542, 618, 431, 451}, Face::GameIcon, "third action", 22, true},
           {{16, 51, 259, 284}, Face::Caption, "Cloaker"},
@@ -196,6 +243,28 @@ inline const std::vector<SpaceScreen>& space_screens() {
           {584, 595, 456, 467},
           {81, 116, 449, 458},
           {297, 328, 449, 458}}},
+        {"PODDIALOG",
+         {{{144, 231, 165, 187}, Face::Caption, "absorb"},
+          {{408, 495, 165, 187}, Face::Caption, "take"}},
+         {{308, 331, 156, 179}, {300, 380, 184, 197}, {248, 398, 205, 218}},
+         pod_dialog_picture},
+        // The options screen answers no left of x 456 and yes from x 556 on, below y 140
+        // (430 for quitting); the cargo screen hit-tests its two rectangles.
+        {"QUESTIONLOAD",
+         {{{392, 455, 140, 179}, Face::Caption, "no"},
+          {{556, 631, 140, 179}, Face::Caption, "yes"}},
+         {{398, 625, 114, 135}},
+         question_box_picture<392, 108>},
+        {"QUESTIONQUIT",
+         {{{392, 455, 430, 471}, Face::Caption, "no"},
+          {{556, 631, 430, 471}, Face::Caption, "yes"}},
+         {{398, 625, 406, 427}},
+         question_box_picture<392, 400>},
+        {"QUESTIONCARGO",
+         {{{382, 439, 373, 405}, Face::Caption, "cancel"},
+          {{531, 597, 373, 405}, Face::Caption, "confirm"}},
+         {{382, 609, 354, 369}},
+         question_box_picture<376, 344>},
     };
     return screens;
 }

@@ -123,10 +123,12 @@ std::vector<IndexedImage> pod_images() {
     Pix box(240, 72);
     box.bevel(0, 0, 240, 72, kPaletteRowRed, 3);
     box.fill(6, 10, 228, 16, kPaletteRowGrey | 2);
-    box.bevel(6, 29, 58, 33, kPaletteRowSteel, 7);
-    label(box, {6, 63, 29, 61}, "CANCEL", 10, kInk, kEdge);
-    box.bevel(155, 29, 67, 33, kPaletteRowGreen, 7);
-    label(box, {155, 221, 29, 61}, "CONFIRM", 10, kInk, kEdge);
+    // The faces keep to where every screen that asks takes their answer: the cargo screen's
+    // rectangles and the options screen's halves (no left of 64, yes from 164, below 32).
+    box.bevel(6, 32, 58, 30, kPaletteRowSteel, 7);
+    label(box, {6, 63, 32, 61}, "CANCEL", 10, kInk, kEdge);
+    box.bevel(164, 32, 58, 30, kPaletteRowGreen, 7);
+    label(box, {164, 221, 32, 61}, "CONFIRM", 10, kInk, kEdge);
     out.push_back(box.image());
     return out;
 }
