@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -160,16 +161,29 @@ TEST(Disc, FourTracksOfAMinuteOrMoreWithTheirStampsAndOneSerial) {
         ASSERT_NE(comment, nullptr) << name;
         EXPECT_EQ(std::string(comment).rfind("forge-source=", 0), 0u) << name;
         // It decodes to its end, and is not silence.
-        std::vector<short> block(4096 * 2);
+        std::vector<short> block(4096 * 2), pcm;
         sf_count_t total = 0, got = 0;
         double energy = 0;
         while ((got = sf_readf_short(f, block.data(), 4096)) > 0) {
             total += got;
             for (sf_count_t i = 0; i < got * 2; i += 97) energy += std::abs(block[size_t(i)]);
+            pcm.insert(pcm.end(), block.begin(), block.begin() + got * 2);
         }
         sf_close(f);
         EXPECT_EQ(total, info.frames) << name;
         EXPECT_GT(energy / double(total) * 97, 200) << name;
+        // A track plays once: the music dies away and the last two seconds are silent, so the
+        // next track, started when less than that is left, cuts nothing off.
+        auto peak = [&](double from_end, double to_end) {
+            int most = 0;
+            const size_t frames = pcm.size() / 2;
+            for (size_t i = frames - size_t(from_end * 44100); i < frames - size_t(to_end * 44100);
+                 ++i)
+                most = std::max({most, std::abs(int(pcm[2 * i])), std::abs(int(pcm[2 * i + 1]))});
+            return most;
+        };
+        EXPECT_LE(peak(2.0, 0.0), 16) << name;
+        EXPECT_LT(peak(2.75, 2.5), peak(40.0, 10.0) / 8) << name << ": faded, not cut";
         // Every page carries the one serial number, so a render is the same on every machine.
         const std::vector<uint8_t> bytes = read_all(path);
         std::set<uint32_t> serials;

@@ -1,6 +1,7 @@
 // The disc's audio tracks: four pieces of our own for walking the decks, rendered with
 // FluidSynth (music_render.h) and encoded to Ogg Vorbis with libsndfile. Track 1 is the data
-// track, so they are TRACK02.OGG to TRACK05.OGG.
+// track, so they are TRACK02.OGG to TRACK05.OGG. Each is played once and rings out into two
+// seconds of silence: the game starts the next track when less than that is left.
 //
 // Rendering and encoding take a few seconds, so each file carries a stamp of everything it
 // was made from in its Vorbis comment and is made again only when that changes. The Ogg
@@ -21,7 +22,7 @@
 namespace forge {
 namespace {
 
-constexpr const char* kRenderVersion = "disc-track-1";
+constexpr const char* kRenderVersion = "disc-track-2";
 constexpr const char* kStampKey = "forge-source=";
 constexpr double kVorbisQuality = 0.45;
 constexpr uint32_t kOggSerial = 0x51564F47;
@@ -249,7 +250,7 @@ void forge_disc_tracks(const Output& out) {
         std::snprintf(name, sizeof name, "DISC\\TRACK%02d.OGG", track++);
         const std::string comment = kStampKey + music_stamp(piece, font, kRenderVersion);
         if (track_comment(out.host_path(name)) == comment) continue;
-        out.write(name, encode_ogg(render_music(piece, font), comment));
+        out.write(name, encode_ogg(render_music(piece, font, MusicEnding::RingOut), comment));
     }
 }
 

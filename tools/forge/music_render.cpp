@@ -10,6 +10,9 @@ namespace forge {
 namespace {
 
 constexpr double kTailSeconds = 3.0;
+// A track that rings out fades over the end of its tail and then keeps silent this long.
+constexpr double kFadeSeconds = 1.5;
+constexpr double kEndSilenceSeconds = 2.0;
 
 uint64_t Fnv(uint64_t h, const void* data, size_t size) {
     for (size_t i = 0; i < size; ++i)
@@ -48,7 +51,8 @@ std::string music_stamp(const Piece& piece, const std::filesystem::path& font,
     return text;
 }
 
-std::vector<int16_t> render_music(const Piece& piece, const std::filesystem::path& font) {
+std::vector<int16_t> render_music(const Piece& piece, const std::filesystem::path& font,
+                                  MusicEnding ending) {
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
@@ -103,16 +107,29 @@ std::vector<int16_t> render_music(const Piece& piece, const std::filesystem::pat
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
 
-    for (size_t i = loop; i < total; ++i) {
-        left[i - loop] += left[i];
-        right[i - loop] += right[i];
+    size_t heard = loop;
+    if (ending == MusicEnding::Loop) {
+        for (size_t i = loop; i < total; ++i) {
+            left[i - loop] += left[i];
+            right[i - loop] += right[i];
+        }
+    } else {
+        const size_t fade = size_t(kFadeSeconds * kMusicRate);
+        for (size_t i = total - fade; i < total; ++i) {
+            const float gain = float(total - i) / float(fade);
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+        heard = total;
     }
     float peak = 1e-6f;
-    for (size_t i = 0; i < loop; ++i)
+    for (size_t i = 0; i < heard; ++i)
         peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
     const float scale = 0.89f * 32767.0f / peak;
-    std::vector<int16_t> pcm(loop * 2);
-    for (size_t i = 0; i < loop; ++i) {
+    const size_t silence =
+        ending == MusicEnding::Loop ? 0 : size_t(kEndSilenceSeconds * kMusicRate);
+    std::vector<int16_t> pcm((heard + silence) * 2, 0);
+    for (size_t i = 0; i < heard; ++i) {
         pcm[2 * i] = int16_t(std::lround(left[i] * scale));
         pcm[2 * i + 1] = int16_t(std::lround(right[i] * scale));
     }

@@ -33,8 +33,14 @@ std::filesystem::path music_soundfont();
 std::string music_stamp(const Piece& piece, const std::filesystem::path& font,
                         const std::string& version);
 
-// Interleaved stereo at kMusicRate, normalised; seamless when played in a loop: the ringing
-// after the last beat is folded into the first.
-std::vector<int16_t> render_music(const Piece& piece, const std::filesystem::path& font);
+// How a rendering ends: in a loop, the ringing after the last beat is folded into the first,
+// so it plays on seamlessly; a track played once rings out, fades and ends in a few seconds
+// of silence, so that whatever follows it (another track chosen shortly before the end)
+// cuts nothing off.
+enum class MusicEnding { Loop, RingOut };
+
+// Interleaved stereo at kMusicRate, normalised.
+std::vector<int16_t> render_music(const Piece& piece, const std::filesystem::path& font,
+                                  MusicEnding ending = MusicEnding::Loop);
 
 } // namespace forge
