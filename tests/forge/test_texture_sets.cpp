@@ -66,6 +66,16 @@ TEST(TextureSets, HolesOnlyInGrillesAndShadesLeaveRoomForDarkening) {
     }
 }
 
+// The grey row's shades 1 and 2 are dark reds: a texel there would turn red as the light dims.
+TEST(TextureSets, NoTexelLiesInTheGreyRowWhoseDarkShadesAreRed) {
+    for (const TextureSetSpec& spec : texture_sets()) {
+        const Bytes set = make_deck_texture_set(spec);
+        int grey = 0;
+        for (uint8_t v : set) grey += v != 0 && (v & 0xF0) == 0;
+        EXPECT_EQ(grey, 0) << spec.dos_path;
+    }
+}
+
 TEST(TextureSets, FloorsAndCeilingsTileWithoutASeam) {
     for (const TextureSetSpec& spec : texture_sets()) {
         const Bytes set = make_deck_texture_set(spec);

@@ -360,16 +360,18 @@ void paint(Tex& t, int number, const TextureSetSpec& s) {
 
 } // namespace
 
+// No set paints in the grey row: its shades 1 and 2 are dark reds, so a grey surface would
+// turn red in dim light and in the distance before it went black.
 const std::vector<TextureSetSpec>& texture_sets() {
     static const std::vector<TextureSetSpec> sets = {
-        {"TEXAS\\TEMPTEX.TEX", kPaletteRowGrey, kPaletteRowGreen, kPaletteRowYellow, 1},
+        {"TEXAS\\TEMPTEX.TEX", kPaletteRowDim, kPaletteRowGreen, kPaletteRowYellow, 1},
         {"TEXAS\\SHAALTEX.TEX", kPaletteRowSteel, kPaletteRowAzure, kPaletteRowCyan, 2},
         {"TEXAS\\IMPTEX.TEX", kPaletteRowBlue, kPaletteRowSteel, kPaletteRowYellow, 3},
         {"TEXAS\\VARGTEX.TEX", kPaletteRowRust, kPaletteRowEarth, kPaletteRowMolten, 4},
         {"TEXAS\\PSCUTEX.TEX", kPaletteRowPurple, kPaletteRowGold, kPaletteRowYellow, 5},
         {"TEXAS\\PIROTEX.TEX", kPaletteRowPurple, kPaletteRowRust, kPaletteRowRed, 6},
         {"TEXAS\\DARKTEX.TEX", kPaletteRowMoss, kPaletteRowDim, kPaletteRowMolten, 7},
-        {"TEXAS\\BASETEX.TEX", kPaletteRowGrey, kPaletteRowCyan, kPaletteRowYellow, 8},
+        {"TEXAS\\BASETEX.TEX", kPaletteRowDim, kPaletteRowCyan, kPaletteRowYellow, 8},
         {"TEXAS\\PBASETEX.TEX", kPaletteRowTan, kPaletteRowPurple, kPaletteRowGold, 9},
         {"TEXAS\\VBASETEX.TEX", kPaletteRowEarth, kPaletteRowRed, kPaletteRowMolten, 10},
     };
