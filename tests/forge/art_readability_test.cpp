@@ -310,6 +310,29 @@ TEST(ArtReadability, AShipItsCrewAndItsPageShareTheirRacesColour) {
             expect_race(race, creature_portrait(set, 160, 150), crew + " in the encyclopedia");
         }
     }
+    // The Black Ship in the dark beings' purple, the own ship in the player's gold: in every
+    // picture more of their pixels lie in that row than in any other colour row.
+    const std::pair<int, int> others[] = {{12, kPaletteRowPurple}, {13, kPaletteRowGold}};
+    for (const auto& [type, row] : others) {
+        Canvas clip(160, 100);
+        draw_ship(clip, ship_of_type(type), ShipPose{80, 50, 120});
+        const std::vector<std::pair<const char*, std::vector<uint8_t>>> pictures = {
+            {"picture", banks["PACS\\ALLSHIPS.BIF"][size_t(type)].pixels},
+            {"half picture", banks["PACS\\ALLHALF.BIF"][size_t(type)].pixels},
+            {"in combat", render_ship_heading(type, 8, 64).pixels},
+            {"in the encyclopedia", render_ship_profile(type, 200, 120).pixels},
+            {"in the clips", quantise_clip_frame(clip)}};
+        for (const auto& [what, px] : pictures) {
+            std::array<int, 16> rows{};
+            for (uint8_t c : px)
+                if ((c & 0xF0) != kPaletteRowGrey && (c & 0xF0) != kPaletteRowDim) ++rows[c >> 4];
+            for (int r = 0; r < 16; ++r)
+                if (r != row >> 4) {
+                    EXPECT_GT(rows[size_t(row >> 4)], rows[size_t(r)])
+                        << "ship type " << type << " " << what << ": row " << r;
+                }
+        }
+    }
 }
 
 TEST(ArtReadability, KeysPiecesAndEnergyDifferFromOneAnother) {

@@ -20,10 +20,12 @@ constexpr ShipLook kPirate{
     {70, 130, 70}, {160, 220, 130}, {20, 60, 20}, kPaletteRowMoss, kPaletteRowGold};
 constexpr ShipLook kVarg{
     {140, 50, 40}, {230, 140, 110}, {70, 10, 10}, kPaletteRowRust, kPaletteRowMolten};
+// The Black Ship black-purple as the dark beings are; the own ship gold as the screens and the
+// clips show the player.
 constexpr ShipLook kDark{
-    {40, 36, 48}, {150, 140, 60}, {30, 8, 50}, kPaletteRowDim, kPaletteRowGold};
+    {48, 24, 64}, {170, 110, 220}, {20, 6, 32}, kPaletteRowPurple, kPaletteRowGold};
 constexpr ShipLook kPrototype{
-    {150, 80, 160}, {230, 190, 240}, {60, 20, 70}, kPaletteRowPurple, kPaletteRowYellow};
+    {190, 140, 50}, {250, 225, 150}, {80, 50, 10}, kPaletteRowGold, kPaletteRowYellow};
 
 const std::vector<ShipModel> kModels = {
     {13, "eradic", "VIDUDAZERA PROTOTYPE", &kPrototype, 110, 26, 2, false},
