@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tools/forge/texture_sets.h"
@@ -73,6 +74,26 @@ TEST(TextureSets, NoTexelLiesInTheGreyRowWhoseDarkShadesAreRed) {
         int grey = 0;
         for (uint8_t v : set) grey += v != 0 && (v & 0xF0) == 0;
         EXPECT_EQ(grey, 0) << spec.dos_path;
+    }
+}
+
+// The own ship starts in TEMPTEX and comes back from a new game or a home pad in SHAALTEX:
+// every surface shows the same colour rows in both.
+TEST(TextureSets, TheOwnShipsTwoSetsShareTheirColours) {
+    const auto set_of = [](const char* path) {
+        for (const TextureSetSpec& spec : texture_sets())
+            if (std::string(spec.dos_path) == path) return make_deck_texture_set(spec);
+        return Bytes{};
+    };
+    const Bytes start = set_of("TEXAS\\TEMPTEX.TEX"), home = set_of("TEXAS\\SHAALTEX.TEX");
+    ASSERT_EQ(start.size(), home.size());
+    for (int t = 0; t < kTextureSetSize; ++t) {
+        std::set<int> start_rows, home_rows;
+        for (int i = 0; i < 16384; ++i) {
+            start_rows.insert(start[size_t(t) * 16384 + size_t(i)] & 0xF0);
+            home_rows.insert(home[size_t(t) * 16384 + size_t(i)] & 0xF0);
+        }
+        EXPECT_EQ(start_rows, home_rows) << "texture " << t;
     }
 }
 

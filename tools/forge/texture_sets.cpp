@@ -364,7 +364,9 @@ void paint(Tex& t, int number, const TextureSetSpec& s) {
 // turn red in dim light and in the distance before it went black.
 const std::vector<TextureSetSpec>& texture_sets() {
     static const std::vector<TextureSetSpec> sets = {
-        {"TEXAS\\TEMPTEX.TEX", kPaletteRowDim, kPaletteRowGreen, kPaletteRowYellow, 1},
+        // The own ship: the game starts it in TEMPTEX but a new game and the home pads bring it
+        // back in SHAALTEX, so the two sets share their colours and the ship looks the same.
+        {"TEXAS\\TEMPTEX.TEX", kPaletteRowSteel, kPaletteRowAzure, kPaletteRowCyan, 1},
         {"TEXAS\\SHAALTEX.TEX", kPaletteRowSteel, kPaletteRowAzure, kPaletteRowCyan, 2},
         {"TEXAS\\IMPTEX.TEX", kPaletteRowBlue, kPaletteRowSteel, kPaletteRowYellow, 3},
         {"TEXAS\\VARGTEX.TEX", kPaletteRowRust, kPaletteRowEarth, kPaletteRowMolten, 4},
