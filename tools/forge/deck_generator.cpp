@@ -125,12 +125,14 @@ DeckSource generate_deck(const DeckPlan& plan) {
         const std::string hall_a = "hall" + std::to_string(std::min(l.from, l.to));
         const std::string hall_b = "hall" + std::to_string(std::max(l.from, l.to));
         const bool to_lift = l.to == lift_hall;
+        // The way to a raised hall is tall and has no door: a body the lift holds up walks
+        // off it back to the corridor's floor, which a door or a low ceiling would bar.
         auto corridor = [&](const std::string& name, std::vector<std::pair<int, int>> poly,
                             bool lift) {
             DeckRoom r;
             r.name = name;
             r.polygon = std::move(poly);
-            r.ceiling = lift ? -480 : -200;
+            r.ceiling = to_lift ? -480 : -200;
             r.room_type = lift ? 2 : 0;
             r.light = 200;
             r.floor_texture = lift ? 13 : 2;
@@ -142,7 +144,8 @@ DeckSource generate_deck(const DeckPlan& plan) {
         const bool lift_is_b = to_lift && std::max(l.from, l.to) == lift_hall;
         corridor("near" + id, near_part, to_lift && !lift_is_b);
         corridor("far" + id, far_part, lift_is_b);
-        const int choice = rng.below(6);
+        const int choice = to_lift ? 0 : rng.below(6);
+        if (to_lift) rng.below(6); // the draws of the rest of the deck stay as they were
         if (choice == 0) {
             corridor("open" + id, door, false); // an open arch
             continue;

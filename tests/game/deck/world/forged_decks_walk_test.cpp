@@ -43,12 +43,17 @@ struct Walk {
 
 class DeckWalker {
   public:
-    Walk walk() {
+    // From the deck's start, or (with `from`) from a place a body stood at, with the keys of
+    // that walk in hand.
+    Walk walk(const Walk* from = nullptr, int32_t segment = -1, int32_t feet = 0) {
         const uint32_t segments = g_deck_map_header.segment_count;
         result_.feet_at.assign(segments, {});
         result_.probed.assign(segments, false);
-        std::fill(std::begin(g_door_keys), std::end(g_door_keys), 0);
-        if (!place_start()) return result_;
+        if (from == nullptr) std::fill(std::begin(g_door_keys), std::end(g_door_keys), 0);
+        if (from != nullptr)
+            add({segment, feet}, nullptr);
+        else if (!place_start())
+            return result_;
         // Keys and scripts change what can be reached: walk again until nothing changes.
         for (int pass = 0; pass < 64; ++pass) {
             changed_ = false;
@@ -230,13 +235,15 @@ class DeckWalker {
                 open_touched_doors(); // the footprint touches doors too
                 if (!fits) continue;
             }
-            add({into, level.floor}, &queue);
             const MapSector* room = map_sector(level.sector);
+            // A lift up holds a body where it steps on and carries it higher: it never drops.
+            const int32_t on =
+                room->room_type == kRoomLiftUp ? std::min(p.feet, level.floor) : level.floor;
+            add({into, on}, &queue);
             const int32_t top = room->ceiling + kLiftTopBelowCeiling;
             if (room->room_type == kRoomLiftUp)
-                for (int32_t feet = level.floor - 10; feet > top; feet -= 10)
-                    add({into, feet}, &queue);
-            if (room->room_type == kRoomLiftUp && top < level.floor) add({into, top}, &queue);
+                for (int32_t feet = on - 10; feet > top; feet -= 10) add({into, feet}, &queue);
+            if (room->room_type == kRoomLiftUp && top < on) add({into, top}, &queue);
         }
     }
 
@@ -306,7 +313,21 @@ std::vector<std::string> playability_faults(const std::string& path) {
     if (path.rfind("SPAM\\BASE", 0) != 0 && groups.size() != 18)
         faults.push_back(std::to_string(groups.size()) + " pod rooms on a ship");
     // A way on: the own ship boards and opens every screen, the Dark Beings' decks lead to
-    // the next, every other deck beams home.
+    // the next, every other deck beams home; and from wherever an item lies, the way on is
+    // still open (a raised hall must not keep the body that went up for it).
+    const uint16_t way_on = own_ship(path) ? 8 : dark_ship(path) ? 9 : 10;
+    for (uint32_t i = 0; i < g_deck_map_header.monster_count; ++i) {
+        const MonsterRecord* r = monster_record(i);
+        if (r->x == kEmptyRecord || r->kind < kItemKindFirst || !walker.in_reach(*r)) continue;
+        const int32_t segment = find_segment(r->x, r->y, -1).index;
+        for (int32_t feet : w.feet_at[size_t(segment)]) {
+            if (std::abs(r->height - (feet - kEyeToFeet)) >= kReachHeight) continue;
+            DeckWalker back;
+            if (!back.walk(&w, segment, feet).room_types.count(way_on))
+                faults.push_back("no way back from the item" + at(r));
+            break;
+        }
+    }
     if (own_ship(path)) {
         if (!w.room_types.count(8)) faults.push_back("no boarding pad in reach");
         for (int screen = 0; screen < kOverlayScreenCount; ++screen)
@@ -347,7 +368,7 @@ TEST_F(DeckWalk, EveryForgedDeckIsPlayableFromItsStart) {
     }
 }
 
-// A small base: a hall with the start, a door to a second hall with the pad home and a
+// A small base: a tall hall with the start, a door to a second hall with the pad home and a
 // monster, and a lift up to a raised gallery with a bonus-energy cell.
 forge::DeckSource small_base() {
     forge::DeckSource d;
@@ -360,7 +381,7 @@ forge::DeckSource small_base() {
         d.rooms.push_back(r);
         return d.rooms.back();
     };
-    room("hall", 0, 0, 400, 400);
+    room("hall", 0, 0, 400, 400).ceiling = -480;
     forge::DeckRoom& door = room("door", 400, 150, 416, 250);
     door.floor = door.ceiling = 0, door.room_type = 1;
     room("far", 416, 0, 816, 400);
@@ -401,6 +422,8 @@ TEST_F(DeckWalk, FindsWhatKeepsADeckFromBeingPlayed) {
          [](forge::DeckSource& d) {
              d.rooms[1].polygon = {{400, 190}, {416, 190}, {416, 214}, {400, 214}};
          }},
+        {"no way back from the item of kind 170 at 200,600", // the lift's body cannot leave it
+         [](forge::DeckSource& d) { d.rooms[0].ceiling = -256; }},
         {"no pad home in reach",
          [](forge::DeckSource& d) {
              lock_the_door(d, 700); // its key beyond it
