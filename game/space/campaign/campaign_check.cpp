@@ -208,7 +208,7 @@ std::string check_space_values(const GameState& s) {
     if (s.teleport_ship_count < 0 || s.teleport_ship_count >= kShipPoolSize ||
         s.teleport_selection < -1 || s.teleport_selection > s.teleport_ship_count)
         return fault("teleport entry %d of %d", s.teleport_selection, s.teleport_ship_count);
-    if (s.target_index < 0 || s.target_index >= kShipPoolSize)
+    if (s.target_index < -1 || s.target_index >= kShipPoolSize) // -1: no target
         return fault("target position %d", s.target_index);
     for (int e = 0; e < 2; ++e)
         if (s.ew_panel_states[e] >= kPanelStates || s.ew_devices[e] >= kDeviceCount)

@@ -204,6 +204,19 @@ TEST_F(SaveGames, ASaveAndALoadBringBackTheGameAndTheCache) {
     EXPECT_EQ(g_selected_slot, -1);
 }
 
+// A fight that leaves no enemy drops the target: its position is none then, and the game is
+// saved and loaded like any other.
+TEST_F(SaveGames, AGameWithoutACombatTargetIsSavedAndLoaded) {
+    g_target_index = -1;
+    g_health = 77;
+    save_into(1);
+    EXPECT_EQ(check_save_image(read_bytes(slot_file(1)).data(), kSaveFileBytes), "");
+    g_health = 5;
+    load_from(1);
+    EXPECT_EQ(g_health, 77);
+    EXPECT_EQ(g_target_index, -1);
+}
+
 TEST_F(SaveGames, NoSlotOrACancelledDialogueWritesNothing) {
     draw_options_screen();
     save_game();
@@ -261,6 +274,7 @@ TEST_F(SaveGames, DamagedSavesAreRefusedAndTheGameStaysAsItWas) {
         {"nova pieces", [](std::vector<uint8_t>&, GameState& s) { s.nova_bomb_pieces = 0x1F; }},
         {"stasis pieces", [](std::vector<uint8_t>&, GameState& s) { s.stasis_pieces = 7; }},
         {"time compression", [](std::vector<uint8_t>&, GameState& s) { s.time_compression = 3; }},
+        {"target position", [](std::vector<uint8_t>&, GameState& s) { s.target_index = -2; }},
         {"fleet target", [](std::vector<uint8_t>&, GameState& s) { s.fleet_targets[4] = 5; }},
         {"course", [](std::vector<uint8_t>&, GameState& s) { s.course_target = 0; }},
         {"teleport entry",
