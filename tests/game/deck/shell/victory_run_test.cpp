@@ -2,7 +2,8 @@
 // pieces taken one by one, the Dark Beings awaited on the galaxy map until their fleet comes
 // to the player's system, the bomb set off beside The Black Ship, the ship boarded from the
 // teleport room, its three decks crossed by their pads, the victory pictures around the
-// closing sequence, and a new game on the own ship after them.
+// closing sequence, and a new game on the own ship after them. And the bomb's pieces on the
+// forged bases that hold them, each walked to and taken.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/deck/actors/monster_kinds.h"
+#include "game/deck/world/deck_tables.h"
 #include "game/deck/world/sector_world.h"
 #include "game/platform/clips.h"
 #include "game/space/campaign/fleet.h"
@@ -81,15 +83,25 @@ int32_t angle_difference(int32_t to, int32_t from) {
 // Whether the way may lead through doors that keys unlock: once the keys in reach are held.
 bool g_through_locked_doors = false;
 
+const MapSector* sector_of(int32_t segment) {
+    return map_sector(segment_sector(map_segment(segment)));
+}
+
 // The segments a body may walk into from a floor at `floor`: no wall too high, a door that
-// opens at a touch (or with a key), no pad or pod room on the way.
+// opens at a touch (or with a key), a lift, no pad or pod room on the way.
 bool walkable(int32_t segment, int32_t floor, int32_t goal_segment) {
-    const MapSector* s = map_sector(segment_sector(map_segment(segment)));
-    if (segment == goal_segment) return true;
+    const MapSector* s = sector_of(segment);
     if (s->room_type == kRoomDoor && s->ceiling == s->floor) return true;
     if (s->room_type == kRoomLockedDoor && g_through_locked_doors) return true;
-    if (s->room_type != 0 && s->room_type != kRoomDoor) return false;
+    if (s->room_type != 0 && s->room_type != kRoomDoor && s->room_type != kRoomLiftUp &&
+        segment != goal_segment)
+        return false;
     return s->floor >= floor - 24 && s->floor - s->ceiling >= 100;
+}
+// The floor a body leaves a segment from: a lift carries it up to any floor beside it.
+int32_t floor_leaving(int32_t segment, int32_t from, int32_t feet) {
+    if (sector_of(segment)->room_type == kRoomLiftUp) return std::numeric_limits<int16_t>::min();
+    return segment == from ? feet : sector_of(segment)->floor;
 }
 
 struct Point {
@@ -124,7 +136,7 @@ bool next_waypoint(Point goal, Point* next) {
     std::vector<Point> at(n);
     std::vector<int32_t> came(n, -1);
     std::vector<bool> done(n, false);
-    const int32_t floor = g_player_height + 60;
+    const int32_t feet = g_player_height + 60;
     cost[size_t(from)] = 0;
     at[size_t(from)] = {g_player_x, g_player_y};
     for (;;) {
@@ -136,6 +148,7 @@ bool next_waypoint(Point goal, Point* next) {
         if (s == to) break;
         done[size_t(s)] = true;
         const MapSegment* seg = map_segment(s);
+        const int32_t floor = floor_leaving(s, from, feet);
         for (int e = 0; e < segment_corner_count(seg); ++e) {
             const int32_t into = segment_edge(seg, e)->neighbour;
             if (into < 0 || done[size_t(into)] || !walkable(into, floor, to)) continue;
@@ -259,7 +272,12 @@ struct Player {
         const int32_t turn = angle_difference(
             angle_towards(next.x - g_player_x, next.y - g_player_y), g_player_angle);
         turn_by(turn, out);
-        walk(std::abs(turn) < 0x600 && (distance > 60 || g_walk_speed == 0), out);
+        // On a lift, waiting until it has carried him up to the floor ahead.
+        const int32_t ahead = find_segment(next.x, next.y, g_current_segment).index;
+        const bool rising = g_current_sector >= 0 &&
+                            map_sector(g_current_sector)->room_type == kRoomLiftUp && ahead >= 0 &&
+                            sector_of(ahead)->floor < g_player_height + 60 - 24;
+        walk(!rising && std::abs(turn) < 0x600 && (distance > 60 || g_walk_speed == 0), out);
         return false;
     }
     static void turn_by(int32_t angle, std::vector<pc::InputEvent>& out) {
@@ -337,18 +355,12 @@ void watch(uint32_t) {
     if (s.own_ship != 0 && g_frame_counter >= s.passes_from + 30) s.done = true;
 }
 
-// Where to go on a deck of the Dark Beings' ship: to the pad that leads on to the next deck,
-// or first to a door key lying in reach when locked doors bar the way.
-Spot next_on_the_dark_ship() {
-    Spot pad{0, 0};
-    for (uint32_t i = 0; i < g_deck_map_header.segment_count; ++i)
-        if (map_sector(segment_sector(map_segment(int32_t(i))))->room_type == 9) {
-            const Point m = segment_middle(int32_t(i));
-            pad = {m.x, m.y};
-        }
+// Where to go for `goal`: there, or first to a door key lying in reach when locked doors bar
+// the way.
+Spot way_to(Spot goal) {
     Point next;
     g_through_locked_doors = false;
-    if (next_waypoint({pad.x, pad.y}, &next)) return pad;
+    if (next_waypoint({goal.x, goal.y}, &next)) return goal;
     for (uint32_t i = 0; i < g_deck_map_header.monster_count; ++i) {
         const MonsterRecord* r = monster_record(i);
         if (r->x == kEmptyRecord || r->kind < kItemKindFirst || r->kind > kKeyKindLast ||
@@ -357,7 +369,17 @@ Spot next_on_the_dark_ship() {
         if (next_waypoint({r->x, r->y}, &next)) return {r->x, r->y, false, 0, 0, true};
     }
     g_through_locked_doors = true;
-    return pad;
+    return goal;
+}
+
+// The pad of the current deck that leads on to the next deck of the Dark Beings' ship.
+Spot pad_to_the_next_deck() {
+    for (uint32_t i = 0; i < g_deck_map_header.segment_count; ++i)
+        if (sector_of(int32_t(i))->room_type == 9) {
+            const Point m = segment_middle(int32_t(i));
+            return {m.x, m.y};
+        }
+    return {0, 0};
 }
 
 void play_to_victory(uint64_t tick, std::vector<pc::InputEvent>& out) {
@@ -408,7 +430,7 @@ void play_to_victory(uint64_t tick, std::vector<pc::InputEvent>& out) {
     if (on_dark_ship) {
         // Molten Man cast again before it runs out, while the energy lasts.
         if (g_spell_timers[0] < 64 && g_energy >= 950) return p.press(tick, "0x1C");
-        p.go_to(next_on_the_dark_ship(), out);
+        p.go_to(way_to(pad_to_the_next_deck()), out);
     } else if (s.bomb_whole == 0) {
         p.go_to(kHomePad, out);
     } else if (s.parked == 0) {
@@ -431,14 +453,22 @@ void play_to_victory(uint64_t tick, std::vector<pc::InputEvent>& out) {
     }
 }
 
-class VictoryRun : public CampaignRun {
+// A run from a fresh player and walker.
+class WalkedRun : public CampaignRun {
   protected:
     void SetUp() override {
         CampaignRun::SetUp();
-        if (IsSkipped()) return;
         g_player = {};
         g_seen = {};
         g_through_locked_doors = false;
+    }
+};
+
+class VictoryRun : public WalkedRun {
+  protected:
+    void SetUp() override {
+        WalkedRun::SetUp();
+        if (IsSkipped()) return;
         g_victory_picture = forge::draw_victory_picture();
         g_peace_picture = forge::draw_peace_picture();
         const std::vector<uint8_t> home = home_deck_with_a_nova_piece();
@@ -485,5 +515,64 @@ TEST_F(VictoryRun, TheNovaBombBesideTheBlackShipAndItsThreeDecksWinTheGame) {
     EXPECT_EQ(g_current_system, kHomeSystem);
     EXPECT_EQ(g_fleet_targets[0], g_initial_fleet_targets[0]);
 }
+
+// The forged decks that hold a piece of the Nova Bomb, with the texture sets of their bases.
+std::vector<std::pair<std::string, std::string>> nova_piece_decks() {
+    std::vector<std::pair<std::string, std::string>> decks;
+    for (const forge::ForgedDeck& d : forge::forged_deck_maps())
+        for (const BaseDeck& base : g_base_decks) {
+            if (d.path != std::string("SPAM\\") + base.map + ".ZUL") continue;
+            DeckMapHeader h;
+            std::memcpy(&h, d.map.data(), sizeof h);
+            bool nova = false;
+            for (uint32_t i = 0; i < h.monster_count; ++i) {
+                uint32_t at;
+                std::memcpy(&at, d.map.data() + h.monster_table + 4 * i, 4);
+                MonsterRecord r;
+                std::memcpy(&r, d.map.data() + at, sizeof r);
+                nova |= r.x != kEmptyRecord && r.kind >= kNovaKindFirst && r.kind <= kNovaKindLast;
+            }
+            const std::string texture = g_base_textures[base.texture];
+            if (nova) decks.push_back({d.path, texture.substr(6, texture.size() - 10)});
+            break;
+        }
+    return decks;
+}
+
+MonsterRecord* nova_piece_here() {
+    for (uint32_t i = 0; i < g_deck_map_header.monster_count; ++i) {
+        MonsterRecord* r = monster_record(i);
+        if (r->x != kEmptyRecord && r->kind >= kNovaKindFirst && r->kind <= kNovaKindLast) return r;
+    }
+    return nullptr;
+}
+
+class NovaPieceRun : public WalkedRun, public testing::WithParamInterface<int> {};
+
+// Each base of a Nova Bomb piece as the game's start: from where he beams in, the player walks
+// to the piece through the base's doors, keys and lifts, and takes it.
+TEST_P(NovaPieceRun, ThePieceOnItsBaseIsTakenOnFoot) {
+    const auto decks = nova_piece_decks();
+    ASSERT_EQ(decks.size(), 4u);
+    const auto& [path, texture] = decks[size_t(GetParam())];
+    std::vector<uint8_t> map;
+    for (const forge::ForgedDeck& d : forge::forged_deck_maps())
+        if (d.path == path) map = d.map;
+    fs::remove(dir_ / "SPAM" / "BOARDED.ZUL");
+    write_file("SPAM/BOARDED.ZUL", map);
+    RunBackend backend(
+        script("452 key ESC\n"),
+        [](uint64_t tick, std::vector<pc::InputEvent>& out) {
+            g_player.due(tick, out);
+            if (tick < 480 || g_game_mode != kModeDeck || g_current_segment < 0) return;
+            if (const MonsterRecord* piece = nova_piece_here())
+                g_player.go_to(way_to({piece->x, piece->y, false, 0, 0, true}), out);
+        },
+        [] { return g_nova_bomb_pieces != 0 || g_health == 0; }, 20000);
+    EXPECT_EQ(play(backend, {"BOARDED", texture}, [](uint32_t) {}), 0);
+    EXPECT_NE(g_nova_bomb_pieces, 0) << path << ": the piece was not taken, health " << g_health;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBase, NovaPieceRun, testing::Range(0, 4));
 
 } // namespace
