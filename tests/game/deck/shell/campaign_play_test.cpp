@@ -82,40 +82,7 @@ const MonsterRecord* nearest_monster() {
     return best;
 }
 
-// What the player does next: script lines, due from the tick they were planned at.
-struct Player {
-    std::deque<pc::ScriptEvent> plan;
-    uint64_t busy_until = 0;
-
-    void later(uint64_t now, const std::string& text, uint64_t then_wait = 0) {
-        std::vector<pc::ScriptEvent> events;
-        std::string error;
-        EXPECT_TRUE(pc::parse_input_script(text, &events, &error)) << error;
-        for (pc::ScriptEvent& e : events) {
-            e.tick += now;
-            busy_until = std::max(busy_until, e.tick);
-            plan.push_back(std::move(e));
-        }
-        busy_until = std::max(busy_until, now + then_wait);
-        if (!events.empty()) busy_until = std::max(busy_until, plan.back().tick + then_wait);
-    }
-    void wait(uint64_t now, uint64_t ticks) { busy_until = std::max(busy_until, now + ticks); }
-    // A click at a point of a 640x480 screen: the pointer parked at its corner first
-    // (2 pixels a mickey).
-    void click(uint64_t now, int x, int y) {
-        later(now,
-              "+1 mouse move -600 -600\n+2 mouse move " + std::to_string(x / 2) + " " +
-                  std::to_string(y / 2) + "\n+3 mouse down left\n+3 mouse up left\n",
-              5);
-    }
-    bool idle(uint64_t now) const { return plan.empty() && now > busy_until; }
-    void due(uint64_t now, std::vector<pc::InputEvent>& out) {
-        while (!plan.empty() && plan.front().tick <= now) {
-            out.push_back(plan.front().event);
-            plan.pop_front();
-        }
-    }
-};
+using Player = ScriptedPlayer;
 Player g_player;
 
 // Walking on a deck by the mouse (8 units of angle a mickey; 0 faces +y, 0x1000 +x) and W:

@@ -192,41 +192,13 @@ bool next_waypoint(Point goal, Point* next) {
 
 // The player: keys and the mouse as a person at the keyboard would use them, one decision a
 // pass of the deck; script lines for the space screens.
-struct Player {
-    std::deque<pc::ScriptEvent> plan;
-    uint64_t busy_until = 0;
+struct Player : ScriptedPlayer {
     uint32_t last_pass = ~0u;
     bool walking = false;
     int32_t stuck_passes = 0, backing = 0, last_x = 0, last_y = 0;
 
-    void later(uint64_t now, const std::string& text, uint64_t then_wait = 0) {
-        std::vector<pc::ScriptEvent> events;
-        std::string error;
-        EXPECT_TRUE(pc::parse_input_script(text, &events, &error)) << error;
-        for (pc::ScriptEvent& e : events) {
-            e.tick += now;
-            busy_until = std::max(busy_until, e.tick);
-            plan.push_back(e);
-        }
-        busy_until = std::max(busy_until, now + then_wait);
-    }
-    // A click at a point of the 640x480 screen: the pointer parked at its corner first (two
-    // pixels a mickey).
-    void click(uint64_t now, int x, int y) {
-        later(now,
-              "+1 mouse move -600 -600\n+2 mouse move " + std::to_string(x / 2) + " " +
-                  std::to_string(y / 2) + "\n+3 mouse down left\n+3 mouse up left\n",
-              8);
-    }
     void press(uint64_t now, const char* key) {
         later(now, std::string("+1 key ") + key + "\n", 6);
-    }
-    bool idle(uint64_t now) const { return plan.empty() && now > busy_until; }
-    void due(uint64_t now, std::vector<pc::InputEvent>& out) {
-        while (!plan.empty() && plan.front().tick <= now) {
-            out.push_back(plan.front().event);
-            plan.pop_front();
-        }
     }
     void walk(bool on, std::vector<pc::InputEvent>& out) {
         if (on != walking) out.push_back(key_event(kKeyW, on));
