@@ -108,11 +108,6 @@ int32_t measure_word(const char* text, uint8_t** address) {
     return count;
 }
 
-uint8_t* draw_string_unwrapped(const char* text, uint8_t* address) {
-    while (*text) address = draw_char_unwrapped(uint8_t(*text++), address);
-    return address;
-}
-
 uint8_t* draw_hex(uint32_t value, int digits, uint8_t* address) {
     for (int i = digits - 1; i >= 0; --i)
         address =
@@ -121,6 +116,11 @@ uint8_t* draw_hex(uint32_t value, int digits, uint8_t* address) {
 }
 
 } // namespace
+
+uint8_t* draw_string_unwrapped(const char* text, uint8_t* address) {
+    while (*text) address = draw_char_unwrapped(uint8_t(*text++), address);
+    return address;
+}
 
 void reset_text() {
     g_font = 0;

@@ -50,6 +50,8 @@ struct TextMeasure {
 
 uint8_t* draw_char(uint8_t character, uint8_t* address);
 uint8_t* draw_char_unwrapped(uint8_t character, uint8_t* address);
+// A line of text from `address` on, whatever the text window: no wrapping, no clipping.
+uint8_t* draw_string_unwrapped(const char* text, uint8_t* address);
 uint8_t* draw_text(const char* text, uint8_t* address);
 uint8_t* draw_text_continue(const char* text, uint8_t* address);
 void draw_text_at_cursor(const char* text);

@@ -47,8 +47,10 @@ const char* hand_spell_name(uint32_t spell_value) {
     return g_spell_names[n];
 }
 
+// The panel's lines are drawn unwrapped: the text window belongs to whatever screen set it
+// last, and a narrow one would wrap a name off the panel.
 void draw_name(const char* name, uint8_t* address) {
-    if (name) draw_text(name, address);
+    if (name) draw_string_unwrapped(name, address);
 }
 
 void draw_selected_spell_line() {
@@ -57,8 +59,8 @@ void draw_selected_spell_line() {
     const uint8_t entry = g_spell_list[selection];
     const char* name = entry < 16 ? g_spell_names[entry] : entry <= 20 ? "Combispell" : nullptr;
     uint8_t* at = low_res_at(120, 190);
-    if (name) at = draw_text(name, at);
-    at = draw_text(":", at + 1) + 1;
+    if (name) at = draw_string_unwrapped(name, at);
+    at = draw_string_unwrapped(":", at + 1) + 1;
     const int32_t value = get_spell_value(get_selected_spell());
     if (value < 0) g_text_colour = kNegativeColour;
     draw_number(uint32_t(std::abs(value)), at);

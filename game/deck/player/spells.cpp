@@ -67,12 +67,6 @@ char* text_slot(uint32_t i) {
     return reinterpret_cast<char*>(pc::host(g_spell_texts + i * kTextBytes, kTextBytes));
 }
 
-// Panel texts stand on one line: no wrapping at the text window.
-uint8_t* draw_line_text(const char* text, uint8_t* at) {
-    while (*text) at = draw_char_unwrapped(uint8_t(*text++), at);
-    return at;
-}
-
 bool panel_ready() {
     return g_back_buffer != 0;
 }
@@ -135,7 +129,7 @@ uint8_t* draw_spell_name(uint32_t value, uint8_t* at) {
     g_text_colour = kNameColour;
     g_text_background = 0;
     uint8_t* end = at;
-    with_panel_pitch([&] { end = draw_line_text(name, at); });
+    with_panel_pitch([&] { end = draw_string_unwrapped(name, at); });
     return end;
 }
 
@@ -427,7 +421,7 @@ void draw_selected_spell_line() {
     g_text_background = 0;
     const int32_t sum = get_spell_value(value);
     with_panel_pitch([&] {
-        at = draw_line_text(": ", at);
+        at = draw_string_unwrapped(": ", at);
         if (sum < 0) g_text_colour = kNegativeColour;
         draw_number(uint32_t(std::abs(sum)), at);
     });

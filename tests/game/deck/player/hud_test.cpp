@@ -132,4 +132,20 @@ TEST_F(Hud, TheSmallPanelHalvesTheWideOneAndRedrawsItsNumbers) {
     EXPECT_EQ(pixel(217, 186, 320), 0);
 }
 
+// The small panel's spell names stand where they belong whatever text window the screen
+// before left: an empty one used to wrap them off the panel, so the boxes stayed blank.
+TEST_F(Hud, TheSmallPanelNamesTheSpellsWhateverTheTextWindowLeft) {
+    g_text_window = {};
+    g_hand_spells[0] = 0xFFFFFF0Du;
+    g_hand_spells[1] = 0xFFFFFF04u;
+    g_spell_list[0] = 7; // Healing
+    g_spell_list_selection = 0;
+    g_health = 100;
+    g_energy = 500;
+    draw_low_res_hud();
+    EXPECT_EQ(pixel(18, 190, 320), 0x28) << "the left hand's spell";
+    EXPECT_EQ(pixel(259, 190, 320), 0x28) << "the right hand's spell";
+    EXPECT_EQ(pixel(120, 190, 320), 0x28) << "the selected spell's line";
+}
+
 } // namespace
