@@ -103,6 +103,11 @@ struct Walker {
         then = std::move(after);
     }
     bool active() const { return !points.empty() || face >= 0; }
+    // The angle that faces (x, y) from the player.
+    static int32_t angle_to(double x, double y) {
+        return int32_t(
+            std::lround(std::atan2(x - g_player_x, y - g_player_y) / (2 * M_PI) * 16384));
+    }
     static int32_t turn_to(int32_t angle) {
         int32_t d = (angle - g_player_angle) & 0x3FFF;
         if (d >= 0x2000) d -= 0x4000;
@@ -129,9 +134,7 @@ struct Walker {
         // A monster near: stand, face it and cast the left hand's spell at it.
         if (const MonsterRecord* m = nearest_monster(); m != nullptr) {
             w(false);
-            const double dx = m->x - g_player_x, dy = m->y - g_player_y;
-            const int32_t t =
-                turn_to(int32_t(std::lround(std::atan2(dx, dy) / (2 * M_PI) * 16384)));
+            const int32_t t = turn_to(angle_to(m->x, m->y));
             if (std::abs(t) > 16) return motion(t);
             if (tick >= next_cast) {
                 next_cast = tick + 12;
@@ -145,14 +148,12 @@ struct Walker {
         }
         if (!points.empty()) {
             const auto [x, y] = points.front();
-            const double dx = x - g_player_x, dy = y - g_player_y;
-            if (std::hypot(dx, dy) < 12) {
+            if (std::hypot(x - g_player_x, y - g_player_y) < 12) {
                 points.pop_front();
                 w(false);
                 return;
             }
-            const int32_t heading = int32_t(std::lround(std::atan2(dx, dy) / (2 * M_PI) * 16384));
-            const int32_t t = turn_to(heading);
+            const int32_t t = turn_to(angle_to(x, y));
             motion(t);
             w(std::abs(t) < 64);
             return;
@@ -471,7 +472,7 @@ void play_the_route(uint64_t tick, std::vector<pc::InputEvent>& out) {
     }
     if (!p.idle(tick)) return;
     if (g_walker.active()) return g_walker.step(tick, out);
-    const bool deck = g_game_mode == kModeDeck, checks = g_seen.fights;
+    const bool deck = g_game_mode == kModeDeck;
     if (deck && g_seen.on_the_map == 0 && tick >= 479) {
         // West along the hall to the galaxy map's console.
         g_walker.go({{-1860, 300}, {-1860, 650}}, 0, "+25 key SPACE\n");
@@ -536,7 +537,7 @@ void play_the_route(uint64_t tick, std::vector<pc::InputEvent>& out) {
             p.later(tick + 20, "+5 key P\n+60 key ESC\n", 60);
         }
     } else if (deck && g_seen.won != 0 && g_seen.cargo == 0) {
-        if (checks && !saved_and_loaded(0, tick)) return;
+        if (!saved_and_loaded(0, tick)) return;
         // From the galaxy map's console to the cargo console: auto-install off.
         g_seen.cargo = tick;
         g_walker.go({{g_player_x, 600}, {-260, 600}, {-260, 650}}, 0,
