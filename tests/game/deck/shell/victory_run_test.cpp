@@ -268,6 +268,7 @@ struct Seen {
              molten = 0, teleport_chosen = 0, first_victory = 0, closing_clip = 0,
              second_victory = 0, own_ship = 0;
     uint64_t on_deck[3] = {};
+    uint32_t target_on_deck[3] = {}; // the boarding target each deck was reached with
     int32_t pieces_taken = 0, last_pieces = 0;
     uint32_t black_ship = 0, passes_from = 0;
     bool done = false;
@@ -309,8 +310,10 @@ void watch(uint32_t) {
                                           "SPAM\\DARK\\DARK_3.ZUL"};
     for (int k = 0; k < 3; ++k)
         if (s.on_deck[k] == 0 && std::strcmp(g_map_file_name, kDecks[k]) == 0 &&
-            g_current_segment >= 0 && (k > 0 || s.teleport_chosen != 0))
+            g_current_segment >= 0 && (k > 0 || s.teleport_chosen != 0)) {
             s.on_deck[k] = tick;
+            s.target_on_deck[k] = g_boarding_target;
+        }
     if (s.on_deck[2] != 0 && s.first_victory == 0 && showing(g_victory_picture))
         s.first_victory = tick;
     if (s.first_victory != 0 && s.second_victory == 0 && s.closing_clip == 0 &&
@@ -464,6 +467,10 @@ TEST_F(VictoryRun, TheNovaBombBesideTheBlackShipAndItsThreeDecksWinTheGame) {
     EXPECT_NE(s.molten, 0u) << "Molten Man was never cast in the charging pod room";
     EXPECT_NE(s.teleport_chosen, 0u) << "The Black Ship was never the teleport's target";
     for (int k = 0; k < 3; ++k) EXPECT_NE(s.on_deck[k], 0u) << "never on deck " << 12 + k;
+    // The ship itself, then its second and third decks by number.
+    EXPECT_EQ(s.target_on_deck[0], s.black_ship);
+    EXPECT_EQ(s.target_on_deck[1], 13u);
+    EXPECT_EQ(s.target_on_deck[2], 14u);
     EXPECT_NE(s.first_victory, 0u) << "the first victory picture never showed";
     EXPECT_NE(s.closing_clip, 0u) << "the closing sequence never played";
     EXPECT_NE(s.second_victory, 0u) << "the second victory picture never showed";
