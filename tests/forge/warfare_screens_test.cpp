@@ -3,6 +3,7 @@
 // separator visible, and the hack panel's track under the rows the race draws on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -66,6 +67,53 @@ TEST(WarfareScreens, DeviceSymbolsDifferAndLevelMarksKeepTheSeparatorColumns) {
                         kPaletteRowGrey | 3),
                   160)
             << slot;
+}
+
+double luminance(uint8_t index) {
+    const Rgb8 c = palette_colour(index);
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+
+// The hacked and jammed marks, drawn at their 16 x 16 size over a device's place: opaque,
+// bright letters with only dark pixels around them, and two marks of different colours and
+// letters so a player tells them apart at a glance.
+TEST(WarfareScreens, HackedAndJammedMarksAreBrightLettersOnADarkPlate) {
+    const std::vector<IndexedImage> icons = icon_bank_images();
+    ASSERT_GE(icons.size(), 20u);
+    std::vector<std::vector<bool>> inks;
+    std::set<uint8_t> corners;
+    for (const int mark : {18, 19}) {
+        const IndexedImage& m = icons[size_t(mark)];
+        ASSERT_EQ(m.width, 16) << mark;
+        ASSERT_EQ(m.height, 16) << mark;
+        EXPECT_EQ(count(m.pixels, m.width, {0, 15, 0, 15}, 0), 0) << "opaque " << mark;
+        std::vector<bool> ink(m.pixels.size());
+        int darkest_ink = 255, lit_neighbours = 0, ink_pixels = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint8_t c = m.pixels[size_t(y * 16 + x)];
+                if (luminance(c) < 180) continue;
+                ink[size_t(y * 16 + x)] = true;
+                ++ink_pixels;
+                darkest_ink = std::min(darkest_ink, int(luminance(c)));
+                const int around[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& d : around) {
+                    const int nx = x + d[0], ny = y + d[1];
+                    if (nx < 0 || ny < 0 || nx > 15 || ny > 15) continue;
+                    const double l = luminance(m.pixels[size_t(ny * 16 + nx)]);
+                    lit_neighbours += l >= 60 && l < 180;
+                }
+            }
+        EXPECT_GE(ink_pixels, 30) << mark;
+        EXPECT_EQ(lit_neighbours, 0) << "grey pixels blur the letters of " << mark;
+        EXPECT_GE(darkest_ink, 200) << mark;
+        inks.push_back(ink);
+        corners.insert(m.pixels[0]);
+    }
+    int differing = 0;
+    for (size_t i = 0; i < inks[0].size(); ++i) differing += inks[0][i] != inks[1][i];
+    EXPECT_GE(differing, 20) << "the two marks' letters";
+    EXPECT_EQ(corners.size(), 2u) << "the two marks' colours";
 }
 
 TEST(WarfareScreens, TheCargoActionsOptionsAndBoxCarryTheirWords) {

@@ -32,6 +32,45 @@ void outline(Pix& s, int inset, uint8_t colour) {
     }
 }
 
+// The hacked and jammed marks are only 16 pixels wide, too small for a font: hand-drawn letters
+// 7 rows tall, one column apart, white on a dark plate between two bands of the mark's colour.
+struct MarkLetter {
+    char letter;
+    const char* rows[7];
+};
+constexpr MarkLetter kMarkLetters[] = {
+    {'H', {"#..#", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
+    {'C', {".##", "#..", "#..", "#..", "#..", "#..", ".##"}},
+    {'K', {"#..#", "#..#", "#.#.", "##..", "#.#.", "#..#", "#..#"}},
+    {'J', {"..#", "..#", "..#", "..#", "..#", "#.#", ".#."}},
+    {'A', {".##.", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+};
+
+const MarkLetter* mark_letter(char c) {
+    for (const MarkLetter& l : kMarkLetters)
+        if (l.letter == c) return &l;
+    return nullptr;
+}
+
+void state_mark(Pix& s, int row, int band_shade, const std::string& text) {
+    s.fill(0, 0, s.w, s.h, uint8_t(row | 2));
+    s.fill(0, 0, s.w, 2, uint8_t(row | band_shade));
+    s.fill(0, s.h - 2, s.w, 2, uint8_t(row | band_shade));
+    int width = -1;
+    for (char c : text) width += int(std::string(mark_letter(c)->rows[0]).size()) + 1;
+    int x = (s.w - width) / 2;
+    const int y = (s.h - 7) / 2;
+    for (char c : text) {
+        const MarkLetter& l = *mark_letter(c);
+        const int w = int(std::string(l.rows[0]).size());
+        for (int j = 0; j < 7; ++j)
+            for (int i = 0; i < w; ++i)
+                if (l.rows[j][i] == '#') s.set(x + i, y + j, kInk);
+        x += w + 1;
+    }
+}
+
 void arrow_left(Pix& s, uint8_t colour) {
     for (int d = 0; d <= 6; ++d)
         for (int w = -d; w <= d; ++w) s.set(7 + d, 12 + w, colour);
@@ -112,9 +151,9 @@ bool draw_device_icon(int i, Pix& s) {
         // A device of 0..7 running: its letters on a lit face.
         face(s, device_row(i - 10), 12, kAbbreviations[i - 10], 6);
     } else if (i == 18) {
-        face(s, kPaletteRowRed, 10, "HCK", 6); // hacked, or a Hacker running
+        state_mark(s, kPaletteRowRed, 11, "HCK"); // hacked, or a Hacker running
     } else if (i == 19) {
-        face(s, kPaletteRowMolten, 10, "JAM", 6); // jammed, or a Jammer running
+        state_mark(s, kPaletteRowMolten, 13, "JAM"); // jammed, or a Jammer running
     } else if (i >= 20 && i < 38) {
         face(s, device_row(i - 20), 6, kAbbreviations[i - 20], 8);
     } else if (i == 38) {
